@@ -1,0 +1,205 @@
+#include "core/game.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "core/rating.hpp"
+#include "graphics/board_picture.hpp"
+#include "graphics/hole_and_peg_images.hpp"
+#include "graphics/title.hpp"
+
+namespace zevra {
+
+namespace {
+
+// The screen's layout for the turns.
+constexpr int blankHoleRow = 12;
+constexpr int blankHoleColumn = 5;
+constexpr int sourceRow = 20;
+constexpr int destinationRow = 22;
+constexpr int messageColumn = 30;
+constexpr int ratingRow = 22;
+constexpr int ratingColumn = 30;
+constexpr int replayRow = 23;
+constexpr int replayColumn = 35;
+constexpr CursorShape turnCursor{6, 2};
+
+constexpr int promptColour = 7;
+constexpr int endColour = 14;
+constexpr long messagePause = 19000;
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+std::string upperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+constexpr std::array<std::string_view, 10> stepNames = {
+    "startUp",     "newGame",   "askSourceHole", "checkSource", "askDestinationHole",
+    "showMoveMessage", "redrawBoard", "countPegs", "endGame", "endProgram",
+};
+
+} // namespace
+
+std::string_view stepName(Step step) { return stepNames[static_cast<std::size_t>(step)]; }
+
+Game::Game(Console& console)
+    : console_(console), screen_(console.screen()), titleStore_(titleStoreElements),
+      boardStore_(boardStoreElements) {}
+
+void Game::play() {
+    Step step = Step::startUp;
+    while (step != Step::endProgram) {
+        step = runStep(step);
+    }
+}
+
+Step Game::runStep(Step step) {
+    using StepFunction = Step (Game::*)();
+    static constexpr std::array<StepFunction, 9> steps = {
+        &Game::startUp,     &Game::newGame,     &Game::askSourceHole,
+        &Game::checkSource, &Game::askDestinationHole, &Game::showMoveMessage,
+        &Game::redrawBoard, &Game::countPegs,   &Game::endGame,
+    };
+    if (step == Step::endProgram) {
+        return step;
+    }
+    return (this->*steps[static_cast<std::size_t>(step)])();
+}
+
+Step Game::startUp() {
+    playTitle(console_, titleStore_);
+    buildHoleAndPegImages(screen_, boardStore_);
+    return Step::newGame;
+}
+
+Step Game::newGame() {
+    resetBoard(board_);
+    screen_.clearScreen();
+    screen_.setColours(promptColour, 0);
+    for (;;) {
+        screen_.moveCursor(blankHoleRow, blankHoleColumn);
+        blankHole_ = console_.inputNumber(messages::blankHolePrompt);
+        // Halves go to the even neighbour: 2.5 empties hole 2, 3.5 hole 4.
+        const float cell = std::nearbyint(blankHole_);
+        if (cell >= 0 && cell <= static_cast<float>(holeCount)) {
+            // 0 names no hole: all fifteen keep their pegs.
+            board_[static_cast<std::size_t>(cell)] = empty;
+            break;
+        }
+        // No such cell: blank the row and ask again rather than reach outside the board.
+        screen_.moveCursor(blankHoleRow, 1);
+        screen_.printLine(blanks(textColumns));
+    }
+    screen_.clearScreen();
+    drawBoard(screen_, boardStore_, titleStore_, board_);
+    return Step::askSourceHole;
+}
+
+Step Game::askSourceHole() {
+    screen_.moveCursor(sourceRow, 1);
+    screen_.printLine(blanks(50));
+    screen_.moveCursor(destinationRow, 1);
+    screen_.printLine(blanks(29));
+    screen_.moveCursor(sourceRow, 1, turnCursor);
+    sourceHole_ = console_.inputNumber(messages::sourcePrompt);
+    // Columns 30 to 49 go too: a message stays in view until the next source is entered.
+    screen_.moveCursor(destinationRow, 1);
+    screen_.printLine(blanks(49));
+    if (sourceHole_ == 0) {
+        // Rate the board on the screen, also when no turn of this game has counted it yet.
+        pegCount_ = countPegsOn(board_);
+        return Step::endGame;
+    }
+    return Step::checkSource;
+}
+
+Step Game::checkSource() {
+    if (const auto source = holeNamed(sourceHole_)) {
+        // A move jumps a peg: an empty source hole has nothing to jump with.
+        if (board_[static_cast<std::size_t>(*source)] == empty) {
+            return showMessage(messages::noPegToJump);
+        }
+        for (int landing : landingHoles(*source).list()) {
+            if (board_[static_cast<std::size_t>(landing)] == empty) {
+                return Step::askDestinationHole;
+            }
+        }
+        return showMessage(messages::noWhereToJump);
+    }
+    if (sourceHole_ > static_cast<float>(holeCount)) {
+        return Step::askSourceHole;
+    }
+    // Negative or not whole: no destination will ever match, so only one outside 1 to 15
+    // brings the turn back.
+    return Step::askDestinationHole;
+}
+
+Step Game::askDestinationHole() {
+    screen_.moveCursor(destinationRow, 1);
+    destinationHole_ = console_.inputNumber(messages::destinationPrompt);
+    const auto destination = holeNamed(destinationHole_);
+    if (!destination) {
+        return Step::redrawBoard;
+    }
+    if (board_[static_cast<std::size_t>(*destination)] == peg) {
+        return Step::askDestinationHole;
+    }
+    const auto rule = findJump(sourceHole_, destinationHole_);
+    if (!rule) {
+        return Step::askDestinationHole;
+    }
+    if (board_[static_cast<std::size_t>(rule->over)] == peg) {
+        applyJump(board_, *rule);
+        return Step::redrawBoard;
+    }
+    return showMessage(messages::noPegToJump);
+}
+
+Step Game::showMessage(std::string_view message) {
+    moveMessage_ = message;
+    return Step::showMoveMessage;
+}
+
+Step Game::showMoveMessage() {
+    screen_.moveCursor(destinationRow, messageColumn);
+    screen_.printLine(moveMessage_);
+    console_.busyWait(messagePause);
+    return Step::askSourceHole;
+}
+
+Step Game::redrawBoard() {
+    zevra::redrawBoard(screen_, boardStore_, board_);
+    return Step::countPegs;
+}
+
+Step Game::countPegs() {
+    pegCount_ = countPegsOn(board_);
+    return pegCount_ == 1 ? Step::endGame : Step::askSourceHole;
+}
+
+Step Game::endGame() {
+    screen_.setColours(endColour, 0);
+    if (const auto rating = ratingMessage(pegCount_)) {
+        screen_.moveCursor(ratingRow, ratingColumn);
+        screen_.printLine(*rating);
+    }
+    screen_.moveCursor(replayRow, replayColumn);
+    screen_.printLine(messages::playAgain);
+    // Every key but Y and N, in either case, is read and ignored.
+    console_.keyWaitBegins();
+    std::string replyKey;
+    do {
+        console_.awaitKey();
+        replyKey = upperCase(console_.pollKey());
+    } while (replyKey != "Y" && replyKey != "N");
+    return replyKey == "Y" ? Step::newGame : Step::endProgram;
+}
+
+} // namespace zevra

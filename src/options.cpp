@@ -1,0 +1,114 @@
+#include "options.hpp"
+
+#include <charconv>
+
+namespace zevra {
+
+namespace {
+
+constexpr long largestCountRate = 1'000'000'000;
+constexpr int largestScale = 16;
+
+std::optional<long> wholeNumber(std::string_view text, long lowest, long highest) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < lowest ||
+        value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "usage: zevra [--windowed] [--scale N] [--count-rate N]\n"
+           "       zevra --headless [--keys FILE] [--dump PATH] [--dump-each DIR] "
+           "[--count-rate N]\n"
+           "       zevra --help | --version\n"
+           "\n"
+           "  --windowed       play in a window instead of full screen\n"
+           "  --scale N        a window of N x 640 by N x 480 pixels (1 to 16)\n"
+           "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
+           "  --headless       play without a window: keys from a key script, screen to files\n"
+           "  --keys FILE      the key script (default, or -: standard input)\n"
+           "  --dump PATH      at the end, write the screen to PATH.png and PATH.txt\n"
+           "  --dump-each DIR  write DIR/0001.png and .txt, 0002... at every wait for input\n"
+           "  --help           show this help\n"
+           "  --version        show the version\n";
+}
+
+std::string versionText() { return "zevra 0.1.0\n"; }
+
+std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        std::optional<std::string_view> attached;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            attached = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (attached) {
+                return attached;
+            }
+            if (i + 1 < arguments.size()) {
+                return arguments[++i];
+            }
+            return std::nullopt;
+        };
+        const bool takesValue = name == "--keys" || name == "--dump" || name == "--dump-each" ||
+                                name == "--count-rate" || name == "--scale";
+        if (!takesValue && attached) {
+            return OptionsError{std::string(name) + " takes no value"};
+        }
+        if (name == "--help" || name == "-h") {
+            options.action = Options::Action::help;
+        } else if (name == "--version") {
+            options.action = Options::Action::version;
+        } else if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--windowed") {
+            options.windowed = true;
+        } else if (takesValue) {
+            const auto text = value();
+            if (!text || text->empty()) {
+                return OptionsError{std::string(name) + " needs a value"};
+            }
+            if (name == "--keys") {
+                options.keysFile = std::string(*text);
+            } else if (name == "--dump") {
+                options.dumpPath = std::string(*text);
+            } else if (name == "--dump-each") {
+                options.dumpEachDirectory = std::string(*text);
+            } else if (name == "--count-rate") {
+                options.countRate = wholeNumber(*text, 1, largestCountRate);
+                if (!options.countRate) {
+                    return OptionsError{"--count-rate takes a whole number from 1 to " +
+                                        std::to_string(largestCountRate) + ", not " +
+                                        std::string(*text)};
+                }
+            } else {
+                const auto scale = wholeNumber(*text, 1, largestScale);
+                if (!scale) {
+                    return OptionsError{"--scale takes a whole number from 1 to " +
+                                        std::to_string(largestScale) + ", not " +
+                                        std::string(*text)};
+                }
+                options.scale = static_cast<int>(*scale);
+            }
+        } else {
+            return OptionsError{"unknown option " + std::string(arguments[i])};
+        }
+    }
+    if (!options.headless && (options.keysFile || options.dumpPath || options.dumpEachDirectory)) {
+        return OptionsError{"--keys, --dump and --dump-each need --headless"};
+    }
+    if (options.headless && (options.windowed || options.scale)) {
+        return OptionsError{"--windowed and --scale have no meaning with --headless"};
+    }
+    return options;
+}
+
+} // namespace zevra

@@ -1,0 +1,32 @@
+#pragma once
+// The command line.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zevra {
+
+struct Options {
+    enum class Action { play, help, version };
+    Action action = Action::play;
+    bool headless = false;
+    std::optional<std::string> keysFile; // "-" or none: standard input
+    std::optional<std::string> dumpPath;
+    std::optional<std::string> dumpEachDirectory;
+    std::optional<long> countRate;
+    bool windowed = false;
+    std::optional<int> scale;
+};
+
+struct OptionsError {
+    std::string message;
+};
+
+std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments);
+std::string usageText();
+std::string versionText();
+
+} // namespace zevra

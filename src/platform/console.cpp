@@ -1,0 +1,106 @@
+#include "platform/console.hpp"
+
+#include <vector>
+
+#include "platform/font.hpp"
+#include "platform/number_parser.hpp"
+
+namespace zevra {
+
+Console::Console(Presenter& presenter, long countRate)
+    : presenter_(presenter), countRate_(countRate > 0 ? countRate : defaultCountRate) {}
+
+float Console::inputNumber(std::string_view prompt) {
+    for (;;) {
+        screen_.print(prompt);
+        screen_.print("? ");
+        presenter_.inputAwaited(screen_);
+        const ParsedNumber parsed = parseNumber(readLine());
+        if (parsed.outcome == ParsedNumber::Outcome::number) {
+            return parsed.value;
+        }
+        if (parsed.outcome == ParsedNumber::Outcome::overflow) {
+            screen_.printLine("Overflow");
+        }
+        screen_.printLine("Redo from start");
+    }
+}
+
+std::string Console::readLine() {
+    std::string line;
+    // Where each typed character stands, so that Backspace and Esc can take it off again; kept
+    // in step with the scroll of the text area.
+    std::vector<TextPosition> echoed;
+    long scrolls = screen_.scrollCount();
+    auto followScroll = [&] {
+        for (; scrolls < screen_.scrollCount(); ++scrolls) {
+            for (TextPosition& at : echoed) {
+                --at.row;
+            }
+        }
+    };
+    auto eraseLast = [&] {
+        const TextPosition at = echoed.back();
+        echoed.pop_back();
+        line.pop_back();
+        if (at.row >= 1) {
+            screen_.moveCursor(at.row, at.column);
+            screen_.putChar(' ');
+            screen_.moveCursor(at.row, at.column);
+        }
+    };
+    for (;;) {
+        const Key key = nextKey();
+        if (key == keys::enter) {
+            screen_.newLine();
+            return line;
+        }
+        if (key == keys::backspace) {
+            if (!line.empty()) {
+                eraseLast();
+            }
+        } else if (key == keys::escape) {
+            while (!line.empty()) {
+                eraseLast();
+            }
+        } else if (isPrintable(key.character) && line.size() < longestLine) {
+            line += key.character;
+            // putChar gives the cell after any scroll its wrap caused; only the earlier
+            // characters move with that scroll.
+            const TextPosition at = screen_.putChar(key.character);
+            followScroll();
+            echoed.push_back(at);
+        }
+    }
+}
+
+std::string Console::pollKey() {
+    const auto key = keys_.pop();
+    return key ? key->pollText() : std::string{};
+}
+
+void Console::awaitKey() {
+    if (keys_.empty()) {
+        presenter_.waitForKey(screen_, keys_);
+    }
+}
+
+void Console::keyWaitBegins() { presenter_.inputAwaited(screen_); }
+
+void Console::busyWait(long count) {
+    if (count > 0) {
+        presenter_.pause(std::chrono::microseconds(count * 1'000'000 / countRate_), screen_,
+                         keys_);
+    }
+}
+
+Key Console::nextKey() {
+    for (;;) {
+        if (const auto key = keys_.pop()) {
+            return *key;
+        }
+        presenter_.waitForKey(screen_, keys_);
+    }
+}
+
+} // namespace zevra

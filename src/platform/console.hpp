@@ -1,0 +1,48 @@
+#pragma once
+// The screen and the keyboard together: line input, the key poll and the counted pause.
+
+#include <string>
+#include <string_view>
+
+#include "platform/keys.hpp"
+#include "platform/presenter.hpp"
+#include "platform/screen.hpp"
+
+namespace zevra {
+
+// busyWait counts this many steps a second unless told otherwise.
+inline constexpr long defaultCountRate = 20000;
+
+class Console {
+public:
+    static constexpr std::size_t longestLine = 255;
+
+    explicit Console(Presenter& presenter, long countRate = defaultCountRate);
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    // Prints the prompt and "? ", reads a line and gives its number; asks again ("Redo from
+    // start") until the line is one.
+    float inputNumber(std::string_view prompt);
+    // At once: "" when no key waits, else the key's text (two characters, the first 0, for a
+    // key without a character).
+    std::string pollKey();
+    // Blocks until a key waits, so that a key poll never has to spin.
+    void awaitKey();
+    // Tells the presenter that the game now waits for a key outside line input.
+    void keyWaitBegins();
+    // A pause as long as counting from 1 to count.
+    void busyWait(long count);
+
+private:
+    std::string readLine();
+    Key nextKey();
+
+    Screen screen_;
+    KeyQueue keys_;
+    Presenter& presenter_;
+    long countRate_;
+};
+
+} // namespace zevra

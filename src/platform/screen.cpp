@@ -1,0 +1,352 @@
+#include "platform/screen.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/font.hpp"
+#include "platform/program_exit.hpp"
+
+namespace zevra {
+
+namespace {
+
+void checkColour(int colour, int limit, const char* what) {
+    if (colour < 0 || colour >= limit) {
+        screenError(std::string(what) + " " + std::to_string(colour) + " is out of range");
+    }
+}
+
+void checkOnScreen(Point p, const char* what) {
+    if (p.x < 0 || p.x >= screenWidth || p.y < 0 || p.y >= screenHeight) {
+        screenError(std::string(what) + " (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                    ") is off the screen");
+    }
+}
+
+// The circle's vertical offsets are squeezed so that it looks round on a 4:3 monitor.
+constexpr int circleAspectNumerator = 187;
+constexpr int circleAspectDenominator = 256;
+
+int squeezed(int offset) {
+    const int magnitude =
+        (std::abs(offset) * circleAspectNumerator + circleAspectDenominator / 2) /
+        circleAspectDenominator;
+    return offset < 0 ? -magnitude : magnitude;
+}
+
+std::uint8_t imageByte(const SpriteStore& store, SpriteSlot slot, std::size_t byte) {
+    const auto element = static_cast<std::uint16_t>(store[slot + byte / 2]);
+    return static_cast<std::uint8_t>(byte % 2 == 0 ? element & 0xFF : element >> 8);
+}
+
+} // namespace
+
+Screen::Screen() : pixels_(static_cast<std::size_t>(screenWidth) * screenHeight, 0) {
+    for (auto& row : cells_) {
+        row.fill(' ');
+    }
+}
+
+void Screen::setGraphicsMode() {
+    textColour_ = 7;
+    background_ = 0;
+    clearScreen();
+}
+
+void Screen::setColours(int textColour, int background) {
+    checkColour(textColour, colourIndices, "text colour");
+    checkColour(background, paletteColours, "background colour");
+    textColour_ = textColour;
+    background_ = background;
+    ++revision_;
+}
+
+void Screen::clearScreen() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    for (auto& row : cells_) {
+        row.fill(' ');
+    }
+    cursor_ = TextPosition{};
+    ++revision_;
+}
+
+void Screen::moveCursor(int row, int column) {
+    if (row < 1 || row > scrollingRows || column < 1 || column > textColumns) {
+        screenError("cursor position (" + std::to_string(row) + ", " + std::to_string(column) +
+                    ") is out of range");
+    }
+    cursor_ = TextPosition{row, column};
+}
+
+void Screen::moveCursor(int row, int column, CursorShape shape) {
+    if (shape.start < 0 || shape.start > 31 || shape.stop < 0 || shape.stop > 31) {
+        screenError("cursor shape " + std::to_string(shape.start) + ", " +
+                    std::to_string(shape.stop) + " is out of range");
+    }
+    moveCursor(row, column);
+    cursorShape_ = shape;
+}
+
+void Screen::printLine(std::string_view text) {
+    print(text);
+    newLine();
+}
+
+void Screen::print(std::string_view text) {
+    for (char c : text) {
+        putChar(c);
+    }
+}
+
+TextPosition Screen::putChar(char c) {
+    if (cursor_.column > textColumns) {
+        newLine();
+    }
+    const TextPosition at = cursor_;
+    const Glyph& glyph = glyphFor(c);
+    const int left = (at.column - 1) * cellWidth;
+    const int top = (at.row - 1) * cellHeight;
+    for (int dy = 0; dy < cellHeight; ++dy) {
+        for (int dx = 0; dx < cellWidth; ++dx) {
+            const bool ink = (glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1;
+            setPixel(left + dx, top + dy, ink ? textColour_ : 0);
+        }
+    }
+    cells_[at.row - 1][at.column - 1] = c;
+    ++cursor_.column;
+    ++revision_;
+    return at;
+}
+
+void Screen::newLine() {
+    cursor_.column = 1;
+    if (cursor_.row >= scrollingRows) {
+        scrollTextArea();
+    } else {
+        ++cursor_.row;
+    }
+}
+
+void Screen::scrollTextArea() {
+    const auto rowPixels = static_cast<std::ptrdiff_t>(cellHeight) * screenWidth;
+    const auto areaEnd = pixels_.begin() + rowPixels * scrollingRows;
+    std::copy(pixels_.begin() + rowPixels, areaEnd, pixels_.begin());
+    std::fill(areaEnd - rowPixels, areaEnd, 0);
+    std::copy(cells_.begin() + 1, cells_.begin() + scrollingRows, cells_.begin());
+    cells_[scrollingRows - 1].fill(' ');
+    ++scrollCount_;
+    ++revision_;
+}
+
+void Screen::plotPoint(Point p, int colour) {
+    checkColour(colour, colourIndices, "colour");
+    if (onScreen(p.x, p.y)) {
+        setPixel(p.x, p.y, colour);
+        ++revision_;
+    }
+}
+
+void Screen::drawLine(Point from, Point to, int colour) {
+    checkColour(colour, colourIndices, "colour");
+    // Bresenham's line from the first point to the second, both ends included; off-screen
+    // pixels are skipped.
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int stepX = from.x < to.x ? 1 : -1;
+    const int stepY = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    Point p = from;
+    for (;;) {
+        if (onScreen(p.x, p.y)) {
+            setPixel(p.x, p.y, colour);
+        }
+        if (p == to) {
+            break;
+        }
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            p.x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            p.y += stepY;
+        }
+    }
+    ++revision_;
+}
+
+void Screen::fillBox(Point corner1, Point corner2, int colour) {
+    checkColour(colour, colourIndices, "colour");
+    const int left = std::max(std::min(corner1.x, corner2.x), 0);
+    const int right = std::min(std::max(corner1.x, corner2.x), screenWidth - 1);
+    const int top = std::max(std::min(corner1.y, corner2.y), 0);
+    const int bottom = std::min(std::max(corner1.y, corner2.y), screenHeight - 1);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            setPixel(x, y, colour);
+        }
+    }
+    ++revision_;
+}
+
+void Screen::drawCircle(Point centre, int radius, int colour) {
+    checkColour(colour, colourIndices, "colour");
+    if (radius < 0) {
+        screenError("circle radius " + std::to_string(radius) + " is negative");
+    }
+    auto plotClipped = [&](int x, int y) {
+        if (onScreen(x, y)) {
+            setPixel(x, y, colour);
+        }
+    };
+    // The midpoint circle, one octant mirrored eight ways; consecutive outline points stay
+    // neighbours after the vertical squeeze, so the outline stays closed for a flood fill.
+    int x = radius;
+    int y = 0;
+    int decision = 1 - radius;
+    while (x >= y) {
+        for (int sx : {-1, 1}) {
+            for (int sy : {-1, 1}) {
+                plotClipped(centre.x + sx * x, centre.y + squeezed(sy * y));
+                plotClipped(centre.x + sx * y, centre.y + squeezed(sy * x));
+            }
+        }
+        ++y;
+        if (decision < 0) {
+            decision += 2 * y + 1;
+        } else {
+            --x;
+            decision += 2 * (y - x) + 1;
+        }
+    }
+    ++revision_;
+}
+
+void Screen::floodFill(Point start, int paint) { floodFill(start, paint, paint); }
+
+void Screen::floodFill(Point start, int paint, int border) {
+    checkColour(paint, colourIndices, "paint colour");
+    checkColour(border, colourIndices, "border colour");
+    checkOnScreen(start, "flood fill start");
+    // An explicit stack of spans, so that a large area cannot overflow the call stack; a pixel
+    // joins the area when a horizontal or vertical step reaches it without crossing the border.
+    std::vector<bool> reached(pixels_.size(), false);
+    std::vector<Point> pending{start};
+    auto joins = [&](int x, int y) {
+        return onScreen(x, y) && !reached[index(x, y)] && pixel(x, y) != border;
+    };
+    while (!pending.empty()) {
+        const Point seed = pending.back();
+        pending.pop_back();
+        if (!joins(seed.x, seed.y)) {
+            continue;
+        }
+        int left = seed.x;
+        while (joins(left - 1, seed.y)) {
+            --left;
+        }
+        int right = seed.x;
+        while (joins(right + 1, seed.y)) {
+            ++right;
+        }
+        for (int x = left; x <= right; ++x) {
+            reached[index(x, seed.y)] = true;
+            setPixel(x, seed.y, paint);
+        }
+        for (int y : {seed.y - 1, seed.y + 1}) {
+            for (int x = left; x <= right; ++x) {
+                if (joins(x, y) && (x == left || !joins(x - 1, y))) {
+                    pending.push_back(Point{x, y});
+                }
+            }
+        }
+    }
+    ++revision_;
+}
+
+void Screen::captureImage(Point corner1, Point corner2, SpriteStore& store, SpriteSlot slot) {
+    checkOnScreen(corner1, "capture corner");
+    checkOnScreen(corner2, "capture corner");
+    const int left = std::min(corner1.x, corner2.x);
+    const int top = std::min(corner1.y, corner2.y);
+    const auto width = static_cast<std::size_t>(std::abs(corner2.x - corner1.x) + 1);
+    const auto height = static_cast<std::size_t>(std::abs(corner2.y - corner1.y) + 1);
+    const std::size_t elements = imageElements(width, height);
+    if (slot > store.size() || elements > store.size() - slot) {
+        screenError("an image of " + std::to_string(elements) + " elements does not fit at slot " +
+                    std::to_string(slot) + " of a store of " + std::to_string(store.size()));
+    }
+    std::vector<std::uint8_t> bytes(elements * 2, 0);
+    bytes[0] = static_cast<std::uint8_t>(width & 0xFF);
+    bytes[1] = static_cast<std::uint8_t>(width >> 8);
+    bytes[2] = static_cast<std::uint8_t>(height & 0xFF);
+    bytes[3] = static_cast<std::uint8_t>(height >> 8);
+    const std::size_t rowBytes = planeRowBytes(width);
+    std::size_t at = imageHeaderBytes;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t plane = 0; plane < colourPlanes; ++plane) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const int colour = pixel(left + static_cast<int>(x), top + static_cast<int>(y));
+                if ((colour >> plane) & 1) {
+                    bytes[at + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                }
+            }
+            at += rowBytes;
+        }
+    }
+    for (std::size_t e = 0; e < elements; ++e) {
+        store[slot + e] = static_cast<std::int16_t>(bytes[2 * e] | (bytes[2 * e + 1] << 8));
+    }
+}
+
+void Screen::stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode) {
+    const ImageSize size = imageSizeAt(store, slot);
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto height = static_cast<std::size_t>(size.height);
+    if (width == 0 || height == 0) {
+        screenError("no image at slot " + std::to_string(slot));
+    }
+    if (imageElements(width, height) > store.size() - slot) {
+        screenError("the image at slot " + std::to_string(slot) + " runs past its store");
+    }
+    checkOnScreen(topLeft, "stamp");
+    checkOnScreen(Point{topLeft.x + size.width - 1, topLeft.y + size.height - 1}, "stamp corner");
+    const std::size_t rowBytes = planeRowBytes(width);
+    std::size_t at = imageHeaderBytes;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            int colour = 0;
+            for (std::size_t plane = 0; plane < colourPlanes; ++plane) {
+                const std::uint8_t bits = imageByte(store, slot, at + plane * rowBytes + x / 8);
+                colour |= ((bits >> (7 - x % 8)) & 1) << plane;
+            }
+            const int sx = topLeft.x + static_cast<int>(x);
+            const int sy = topLeft.y + static_cast<int>(y);
+            setPixel(sx, sy, mode == PutMode::Xor ? pixel(sx, sy) ^ colour : colour);
+        }
+        at += colourPlanes * rowBytes;
+    }
+    ++revision_;
+}
+
+std::array<Rgb, colourIndices> Screen::displayPalette() const {
+    std::array<Rgb, colourIndices> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = egaColour(defaultColourOfIndex[i]);
+    }
+    palette[0] = egaColour(background_);
+    return palette;
+}
+
+ImageSize imageSizeAt(const SpriteStore& store, SpriteSlot slot) {
+    if (slot >= store.size() || store.size() - slot < 2) {
+        screenError("slot " + std::to_string(slot) + " lies outside a store of " +
+                    std::to_string(store.size()));
+    }
+    return ImageSize{static_cast<std::uint16_t>(store[slot]),
+                     static_cast<std::uint16_t>(store[slot + 1])};
+}
+
+} // namespace zevra

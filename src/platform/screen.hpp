@@ -1,0 +1,116 @@
+#pragma once
+// The one screen: 640 x 350 pixels of 16 colour indices under 25 rows of 80 text cells of 8 x 14
+// pixels, with the drawing, text and image operations the game is built from. Everything here is
+// in memory; a presenter shows it.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/palette.hpp"
+#include "platform/sprite_store.hpp"
+
+namespace zevra {
+
+inline constexpr int screenWidth = 640;
+inline constexpr int screenHeight = 350;
+inline constexpr int textRows = 25;
+inline constexpr int textColumns = 80;
+inline constexpr int cellWidth = 8;
+inline constexpr int cellHeight = 14;
+// Text rows 1 to 24 scroll; row 25 is never printed into.
+inline constexpr int scrollingRows = 24;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct TextPosition {
+    int row = 1;
+    int column = 1;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// The typing cursor's shape: the first and last scan line of the cell it covers.
+struct CursorShape {
+    int start = 12;
+    int stop = 13;
+    friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+
+enum class PutMode { Replace, Xor };
+
+class Screen {
+public:
+    Screen();
+
+    // Modes and colours.
+    void setGraphicsMode();
+    void setColours(int textColour, int background);
+    void clearScreen();
+
+    // Text.
+    void moveCursor(int row, int column);
+    void moveCursor(int row, int column, CursorShape shape);
+    void printLine(std::string_view text);
+    void print(std::string_view text);
+    // Puts one character at the cursor (wrapping past column 80 first) and returns its cell.
+    TextPosition putChar(char c);
+    void newLine();
+
+    // Drawing.
+    void plotPoint(Point p, int colour);
+    void drawLine(Point from, Point to, int colour);
+    void fillBox(Point corner1, Point corner2, int colour);
+    void drawCircle(Point centre, int radius, int colour);
+    void floodFill(Point start, int paint);
+    void floodFill(Point start, int paint, int border);
+
+    // Images.
+    void captureImage(Point corner1, Point corner2, SpriteStore& store, SpriteSlot slot);
+    void stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode);
+
+    // What is on the screen.
+    int pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    char cellText(int row, int column) const { return cells_[row - 1][column - 1]; }
+    std::array<Rgb, colourIndices> displayPalette() const;
+    int textColour() const { return textColour_; }
+    int background() const { return background_; }
+    // The cell the next character goes to (column 81 while a wrap is pending).
+    TextPosition cursor() const { return cursor_; }
+    CursorShape cursorShape() const { return cursorShape_; }
+    // How many times the text area has scrolled, so that line input can follow its echo.
+    long scrollCount() const { return scrollCount_; }
+    // Grows with every change to the pixels or the palette, so a presenter can skip idle frames.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    static std::size_t index(int x, int y) {
+        return static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x);
+    }
+    static bool onScreen(int x, int y) {
+        return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight;
+    }
+    void setPixel(int x, int y, int colour) {
+        pixels_[index(x, y)] = static_cast<std::uint8_t>(colour);
+    }
+    void scrollTextArea();
+
+    std::vector<std::uint8_t> pixels_;
+    std::array<std::array<char, textColumns>, textRows> cells_{};
+    TextPosition cursor_;
+    CursorShape cursorShape_;
+    int textColour_ = 7;
+    int background_ = 0;
+    long scrollCount_ = 0;
+    std::uint64_t revision_ = 0;
+};
+
+// The width and height in an image's header; an error if the slot lies outside the store.
+ImageSize imageSizeAt(const SpriteStore& store, SpriteSlot slot);
+
+} // namespace zevra
