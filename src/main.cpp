@@ -1,18 +1,18 @@
 // Reads the options, picks the presenter and starts the run.
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <string>
-#include <vector>
-
 #include "core/game.hpp"
 #include "options.hpp"
 #include "platform/headless_presenter.hpp"
 #include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/screen_dump.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 

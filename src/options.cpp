@@ -38,7 +38,9 @@ std::string usageText() {
            "  --version        show the version\n";
 }
 
-std::string versionText() { return "zevra 0.1.0\n"; }
+std::string versionText() {
+    return "zevra 0.1.0\n";
+}
 
 std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments) {
     Options options;

@@ -1,14 +1,13 @@
 // Turns a PSF1 console font (plain or gzip-compressed) into the C++ glyph table of the text
 // cells: one 8 x 14 glyph for each printable ASCII character, found through the font's Unicode
 // table. Runs at build time, so the program itself never reads a font file.
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 

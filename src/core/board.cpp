@@ -11,7 +11,9 @@ std::optional<int> holeNamed(float typed) {
     return std::nullopt;
 }
 
-void resetBoard(Board& board) { std::fill(board.begin() + 1, board.end(), peg); }
+void resetBoard(Board& board) {
+    std::fill(board.begin() + 1, board.end(), peg);
+}
 
 std::optional<JumpRule> findJump(float from, float to) {
     const auto fromHole = holeNamed(from);

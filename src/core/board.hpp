@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace zevra {
 
@@ -28,19 +27,21 @@ struct JumpRule {
 // The 36 jumps: three consecutive holes on a row or a slant, each line taken both ways, grouped
 // by destination in the order the move check tries them.
 inline constexpr std::array<JumpRule, 36> jumpTable = {{
-    {4, 2, 1},    {6, 3, 1},    {7, 4, 2},    {9, 5, 2},    {8, 5, 3},    {10, 6, 3},
-    {1, 2, 4},    {6, 5, 4},    {11, 7, 4},   {13, 8, 4},   {14, 9, 5},   {12, 8, 5},
-    {1, 3, 6},    {4, 5, 6},    {15, 10, 6},  {13, 9, 6},   {2, 4, 7},    {9, 8, 7},
-    {10, 9, 8},   {3, 5, 8},    {2, 5, 9},    {7, 8, 9},    {8, 9, 10},   {3, 6, 10},
-    {4, 7, 11},   {13, 12, 11}, {5, 8, 12},   {14, 13, 12}, {4, 8, 13},   {6, 9, 13},
-    {11, 12, 13}, {15, 14, 13}, {5, 9, 14},   {12, 13, 14}, {6, 10, 15},  {13, 14, 15},
+    {4, 2, 1},    {6, 3, 1},    {7, 4, 2},   {9, 5, 2},    {8, 5, 3},   {10, 6, 3},
+    {1, 2, 4},    {6, 5, 4},    {11, 7, 4},  {13, 8, 4},   {14, 9, 5},  {12, 8, 5},
+    {1, 3, 6},    {4, 5, 6},    {15, 10, 6}, {13, 9, 6},   {2, 4, 7},   {9, 8, 7},
+    {10, 9, 8},   {3, 5, 8},    {2, 5, 9},   {7, 8, 9},    {8, 9, 10},  {3, 6, 10},
+    {4, 7, 11},   {13, 12, 11}, {5, 8, 12},  {14, 13, 12}, {4, 8, 13},  {6, 9, 13},
+    {11, 12, 13}, {15, 14, 13}, {5, 9, 14},  {12, 13, 14}, {6, 10, 15}, {13, 14, 15},
 }};
 
 // The holes a peg in a hole can land in, ascending: at most four.
 struct LandingHoles {
     std::array<int, 4> holes{};
     std::size_t count = 0;
-    std::span<const int> list() const { return std::span<const int>(holes.data(), count); }
+    const int* begin() const { return holes.data(); }
+    const int* end() const { return holes.data() + count; }
+    std::size_t size() const { return count; }
 };
 
 // Read off the jump table, so the two can never disagree; ascending by landing hole.

@@ -1,13 +1,13 @@
 #include "core/game.hpp"
 
-#include <array>
-#include <cmath>
-#include <string>
-
 #include "core/rating.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "graphics/title.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
 
 namespace zevra {
 
@@ -29,7 +29,9 @@ constexpr int promptColour = 7;
 constexpr int endColour = 14;
 constexpr long messagePause = 19000;
 
-std::string blanks(std::size_t count) { return std::string(count, ' '); }
+std::string blanks(std::size_t count) {
+    return std::string(count, ' ');
+}
 
 std::string upperCase(std::string text) {
     for (char& c : text) {
@@ -41,31 +43,39 @@ std::string upperCase(std::string text) {
 }
 
 constexpr std::array<std::string_view, 10> stepNames = {
-    "startUp",     "newGame",   "askSourceHole", "checkSource", "askDestinationHole",
-    "showMoveMessage", "redrawBoard", "countPegs", "endGame", "endProgram",
+    "startUp",         "newGame",     "askSourceHole", "checkSource", "askDestinationHole",
+    "showMoveMessage", "redrawBoard", "countPegs",     "endGame",     "endProgram",
 };
 
 } // namespace
 
-std::string_view stepName(Step step) { return stepNames[static_cast<std::size_t>(step)]; }
+std::string_view stepName(Step step) {
+    return stepNames[static_cast<std::size_t>(step)];
+}
 
 Game::Game(Console& console)
     : console_(console), screen_(console.screen()), titleStore_(titleStoreElements),
       boardStore_(boardStoreElements) {}
 
 void Game::play() {
-    Step step = Step::startUp;
-    while (step != Step::endProgram) {
-        step = runStep(step);
+    step_ = Step::startUp;
+    while (step_ != Step::endProgram) {
+        step_ = runStep(step_);
     }
 }
 
 Step Game::runStep(Step step) {
     using StepFunction = Step (Game::*)();
     static constexpr std::array<StepFunction, 9> steps = {
-        &Game::startUp,     &Game::newGame,     &Game::askSourceHole,
-        &Game::checkSource, &Game::askDestinationHole, &Game::showMoveMessage,
-        &Game::redrawBoard, &Game::countPegs,   &Game::endGame,
+        &Game::startUp,
+        &Game::newGame,
+        &Game::askSourceHole,
+        &Game::checkSource,
+        &Game::askDestinationHole,
+        &Game::showMoveMessage,
+        &Game::redrawBoard,
+        &Game::countPegs,
+        &Game::endGame,
     };
     if (step == Step::endProgram) {
         return step;
@@ -126,7 +136,7 @@ Step Game::checkSource() {
         if (board_[static_cast<std::size_t>(*source)] == empty) {
             return showMessage(messages::noPegToJump);
         }
-        for (int landing : landingHoles(*source).list()) {
+        for (int landing : landingHoles(*source)) {
             if (board_[static_cast<std::size_t>(landing)] == empty) {
                 return Step::askDestinationHole;
             }

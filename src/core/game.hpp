@@ -2,11 +2,11 @@
 // A run of the game: the steps from the title to the last answer, each naming the step that
 // follows, and the one loop that runs them.
 
-#include <string_view>
-
 #include "core/board.hpp"
 #include "platform/console.hpp"
 #include "platform/sprite_store.hpp"
+
+#include <string_view>
 
 namespace zevra {
 
@@ -43,6 +43,8 @@ public:
     // Runs one step and gives the one that follows.
     Step runStep(Step step);
 
+    // The step running now: while a step waits for input, the one that waits.
+    Step currentStep() const { return step_; }
     const Board& board() const { return board_; }
     int pegCount() const { return pegCount_; }
 
@@ -59,6 +61,7 @@ private:
 
     Step showMessage(std::string_view message);
 
+    Step step_ = Step::startUp;
     Console& console_;
     Screen& screen_;
     Board board_{};

@@ -10,8 +10,7 @@ void buildHoleAndPegImages(Screen& screen, SpriteStore& boardStore) {
         screen.drawCircle(holeDrawingCentre, holeRadius, holeColour);
         screen.floodFill(holeDrawingCentre, holeColour);
         drawNumeral(screen, hole, holeNumeralCell);
-        screen.captureImage(holeCaptureTopLeft, holeCaptureBottomRight, boardStore,
-                            holeSlot(hole));
+        screen.captureImage(holeCaptureTopLeft, holeCaptureBottomRight, boardStore, holeSlot(hole));
         screen.fillBox(pegTopLeft, pegBottomRight, pegColour);
         drawNumeral(screen, hole, pegNumeralCell);
         screen.captureImage(pegTopLeft, pegBottomRight, boardStore, pegSlot(hole));

@@ -8,8 +8,12 @@ namespace zevra {
 
 inline constexpr std::size_t boardStoreElements = 18001;
 
-constexpr SpriteSlot holeSlot(int hole) { return 500 * static_cast<SpriteSlot>(hole); }
-constexpr SpriteSlot pegSlot(int hole) { return 7500 + 500 * static_cast<SpriteSlot>(hole); }
+constexpr SpriteSlot holeSlot(int hole) {
+    return 500 * static_cast<SpriteSlot>(hole);
+}
+constexpr SpriteSlot pegSlot(int hole) {
+    return 7500 + 500 * static_cast<SpriteSlot>(hole);
+}
 
 // Where the pictures are drawn before they are captured.
 inline constexpr Point holeDrawingCentre{320, 175};

@@ -62,8 +62,7 @@ const std::array<Recipe, 16> recipes = {{
 }};
 
 void plotInCell(Screen& screen, NumeralCell cell, CellOffset offset) {
-    screen.plotPoint(Point{cell.topLeft.x + offset.dx, cell.topLeft.y + offset.dy},
-                     numeralColour);
+    screen.plotPoint(Point{cell.topLeft.x + offset.dx, cell.topLeft.y + offset.dy}, numeralColour);
 }
 
 void drawRun(Screen& screen, const Run& run, NumeralCell cell) {

@@ -1,11 +1,11 @@
 #pragma once
 // The opening title and the four title images it leaves in titleStore.
 
-#include <array>
-#include <string_view>
-
 #include "platform/console.hpp"
 #include "platform/sprite_store.hpp"
+
+#include <array>
+#include <string_view>
 
 namespace zevra {
 

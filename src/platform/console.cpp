@@ -1,9 +1,9 @@
 #include "platform/console.hpp"
 
-#include <vector>
-
 #include "platform/font.hpp"
 #include "platform/number_parser.hpp"
+
+#include <vector>
 
 namespace zevra {
 
@@ -85,12 +85,13 @@ void Console::awaitKey() {
     }
 }
 
-void Console::keyWaitBegins() { presenter_.inputAwaited(screen_); }
+void Console::keyWaitBegins() {
+    presenter_.inputAwaited(screen_);
+}
 
 void Console::busyWait(long count) {
     if (count > 0) {
-        presenter_.pause(std::chrono::microseconds(count * 1'000'000 / countRate_), screen_,
-                         keys_);
+        presenter_.pause(std::chrono::microseconds(count * 1'000'000 / countRate_), screen_, keys_);
     }
 }
 

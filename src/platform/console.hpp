@@ -1,12 +1,12 @@
 #pragma once
 // The screen and the keyboard together: line input, the key poll and the counted pause.
 
-#include <string>
-#include <string_view>
-
 #include "platform/keys.hpp"
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace zevra {
 

@@ -15,7 +15,9 @@ inline constexpr std::size_t printableCount = lastPrintable - firstPrintable + 1
 
 extern const std::array<Glyph, printableCount> printableGlyphs;
 
-inline constexpr bool isPrintable(char c) { return c >= firstPrintable && c <= lastPrintable; }
+inline constexpr bool isPrintable(char c) {
+    return c >= firstPrintable && c <= lastPrintable;
+}
 
 // The glyph of a character; anything outside printable ASCII shows as a blank cell.
 inline const Glyph& glyphFor(char c) {

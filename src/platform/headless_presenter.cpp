@@ -1,13 +1,12 @@
 #include "platform/headless_presenter.hpp"
 
-#include <sys/stat.h>
+#include "platform/program_exit.hpp"
+#include "platform/screen_dump.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/program_exit.hpp"
-#include "platform/screen_dump.hpp"
+#include <sys/stat.h>
 
 namespace zevra {
 
@@ -22,7 +21,9 @@ void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys) {
     keys.push(script_[next_++]);
 }
 
-void HeadlessPresenter::pause(std::chrono::microseconds, const Screen&, KeyQueue&) {}
+void HeadlessPresenter::pause(std::chrono::microseconds, const Screen&, KeyQueue&) {
+    ++pauses_;
+}
 
 void HeadlessPresenter::inputAwaited(const Screen& screen) {
     ++waits_;

@@ -1,8 +1,8 @@
 #include "platform/key_script.hpp"
 
-#include <cstdio>
-
 #include "platform/font.hpp"
+
+#include <cstdio>
 
 namespace zevra {
 
@@ -20,8 +20,8 @@ constexpr std::size_t longestName = 16;
 } // namespace
 
 std::string KeyScriptError::message() const {
-    return "key script line " + std::to_string(line) + ", column " + std::to_string(column) +
-           ": " + what;
+    return "key script line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+           what;
 }
 
 std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view script) {
@@ -46,8 +46,7 @@ std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view s
             }
             const std::size_t close = script.find('}', i + 1);
             const std::size_t lineEnd = script.find_first_of("\r\n", i + 1);
-            if (close == std::string_view::npos || close > lineEnd ||
-                close - i - 1 > longestName) {
+            if (close == std::string_view::npos || close > lineEnd || close - i - 1 > longestName) {
                 return KeyScriptError{line, column, "unclosed key name"};
             }
             const std::string_view name = script.substr(i + 1, close - i - 1);

@@ -1,12 +1,12 @@
 #pragma once
 // Key scripts: the text a headless run types, one key per character, {Name} for named keys.
 
+#include "platform/keys.hpp"
+
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "platform/keys.hpp"
 
 namespace zevra {
 

@@ -10,8 +10,12 @@ namespace zevra {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The number's text in the form strtof reads, or empty when the line is not a number.
 std::string normalised(std::string_view text) {

@@ -1,10 +1,10 @@
 #pragma once
 // Where the screen is shown and where keys come from: a window, or a headless run.
 
-#include <chrono>
-
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
+
+#include <chrono>
 
 namespace zevra {
 

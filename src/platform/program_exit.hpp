@@ -8,14 +8,15 @@ namespace zevra {
 
 namespace exitStatus {
 inline constexpr int success = 0;
-inline constexpr int error = 1;  // a screen error, or a dump that could not be written
-inline constexpr int usage = 2;  // a bad option, a bad key script, no display
+inline constexpr int error = 1; // a screen error, or a dump that could not be written
+inline constexpr int usage = 2; // a bad option, a bad key script, no display
 inline constexpr int inputEnded = 3;
 } // namespace exitStatus
 
 class ProgramExit : public std::runtime_error {
 public:
-    ProgramExit(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    ProgramExit(int status, const std::string& message)
+        : std::runtime_error(message), status_(status) {}
     int status() const { return status_; }
 
 private:

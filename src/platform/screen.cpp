@@ -1,11 +1,11 @@
 #include "platform/screen.hpp"
 
+#include "platform/font.hpp"
+#include "platform/program_exit.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-
-#include "platform/font.hpp"
-#include "platform/program_exit.hpp"
 
 namespace zevra {
 
@@ -29,9 +29,8 @@ constexpr int circleAspectNumerator = 187;
 constexpr int circleAspectDenominator = 256;
 
 int squeezed(int offset) {
-    const int magnitude =
-        (std::abs(offset) * circleAspectNumerator + circleAspectDenominator / 2) /
-        circleAspectDenominator;
+    const int magnitude = (std::abs(offset) * circleAspectNumerator + circleAspectDenominator / 2) /
+                          circleAspectDenominator;
     return offset < 0 ? -magnitude : magnitude;
 }
 
@@ -224,7 +223,9 @@ void Screen::drawCircle(Point centre, int radius, int colour) {
     ++revision_;
 }
 
-void Screen::floodFill(Point start, int paint) { floodFill(start, paint, paint); }
+void Screen::floodFill(Point start, int paint) {
+    floodFill(start, paint, paint);
+}
 
 void Screen::floodFill(Point start, int paint, int border) {
     checkColour(paint, colourIndices, "paint colour");

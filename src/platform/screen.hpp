@@ -3,13 +3,13 @@
 // pixels, with the drawing, text and image operations the game is built from. Everything here is
 // in memory; a presenter shows it.
 
+#include "platform/palette.hpp"
+#include "platform/sprite_store.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "platform/palette.hpp"
-#include "platform/sprite_store.hpp"
 
 namespace zevra {
 

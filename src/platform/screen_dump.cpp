@@ -1,14 +1,13 @@
 #include "platform/screen_dump.hpp"
 
-#include <png.h>
+#include "platform/program_exit.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <png.h>
 #include <vector>
-
-#include "platform/program_exit.hpp"
 
 namespace zevra {
 
@@ -56,8 +55,8 @@ void writeScreenPng(const std::string& path, const Screen& screen) {
     const std::vector<std::uint8_t>& pixels = screen.pixels();
     for (int y = 0; y < screenHeight; ++y) {
         // libpng only reads the rows; its interface is not const-correct.
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-            pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth);
+        rows[static_cast<std::size_t>(y)] =
+            const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth);
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);

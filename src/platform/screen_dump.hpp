@@ -2,9 +2,9 @@
 // The screen written to files: an indexed PNG of the colour indices with the palette as shown,
 // and the text of the 25 x 80 cells.
 
-#include <string>
-
 #include "platform/screen.hpp"
+
+#include <string>
 
 namespace zevra {
 

@@ -28,7 +28,9 @@ private:
 inline constexpr std::size_t colourPlanes = 4;
 inline constexpr std::size_t imageHeaderBytes = 4;
 
-constexpr std::size_t planeRowBytes(std::size_t width) { return (width + 7) / 8; }
+constexpr std::size_t planeRowBytes(std::size_t width) {
+    return (width + 7) / 8;
+}
 
 constexpr std::size_t imageBytes(std::size_t width, std::size_t height) {
     return imageHeaderBytes + colourPlanes * height * planeRowBytes(width);

@@ -1,0 +1,44 @@
+# make play: build and start the game.   make test: build and run every test.
+# Both install the Debian packages they need when they are missing.
+
+PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format
+FUZZ_SECONDS ?= 10
+ARGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: play build test unit-tests fuzz-smoke format-check format clean
+
+play: build
+	./build/release/zevra $(ARGS)
+
+build:
+	@scripts/ensure-packages $(PLAY_PACKAGES)
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF
+	cmake --build build/release
+
+test: unit-tests fuzz-smoke format-check
+
+# The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
+unit-tests:
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVRA_SANITIZE=ON -DZEVRA_WERROR=ON
+	cmake --build build/test
+	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+# A short run of each libFuzzer target over the committed corpus.
+fuzz-smoke:
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEVRA_FUZZ=ON -DZEVRA_TESTS=OFF -DZEVRA_WERROR=ON
+	cmake --build build/fuzz
+	fuzz/run $(FUZZ_SECONDS)
+
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.hpp')
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
+clean:
+	rm -rf build

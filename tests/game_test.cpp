@@ -1,0 +1,302 @@
+#include "core/game.hpp"
+#include "graphics/board_picture.hpp"
+#include "platform/headless_presenter.hpp"
+#include "platform/key_script.hpp"
+#include "platform/program_exit.hpp"
+#include "support/scenario.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <variant>
+
+namespace zevra {
+namespace {
+
+using testing::Outcome;
+using testing::pegs;
+using testing::play;
+
+// A jump typed at the two prompts.
+std::string jump(int from, int to) {
+    return std::to_string(from) + "\n" + std::to_string(to) + "\n";
+}
+
+// The jumps from a board with hole 1 empty down to one peg.
+const std::string winningGame = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) +
+                                jump(2, 7) + jump(3, 8) + jump(10, 3) + jump(1, 6) + jump(7, 9) +
+                                jump(14, 12) + jump(6, 13) + jump(12, 14) + jump(15, 13);
+
+TEST(GameFlow, StartsWithTheBlankHolePromptOnAClearScreen) {
+    const Outcome outcome = play("");
+    EXPECT_EQ(outcome.status, exitStatus::inputEnded);
+    EXPECT_EQ(outcome.step, Step::newGame);
+    EXPECT_TRUE(outcome.showsAt(12, 5, "Enter number of circle to leave blank? "));
+    EXPECT_EQ(outcome.screen.textColour(), 7);
+    EXPECT_EQ(outcome.screen.background(), 0);
+    EXPECT_EQ(outcome.pauses, 1) << "the title's pause";
+    for (int row = 1; row <= textRows; ++row) {
+        EXPECT_TRUE(row == 12 || outcome.rowIsBlank(row)) << row;
+    }
+}
+
+struct BlankHoleCase {
+    std::string typed;
+    std::string board;
+};
+
+TEST(GameFlow, TheBlankHoleEntryRoundsHalvesToEven) {
+    const BlankHoleCase cases[] = {
+        {"5", "xxxx.xxxxxxxxxx"},    {"2.5", "x.xxxxxxxxxxxxx"}, {"3.5", "xxx.xxxxxxxxxxx"},
+        {"0.4", "xxxxxxxxxxxxxxx"},  {"0.5", "xxxxxxxxxxxxxxx"}, {"0", "xxxxxxxxxxxxxxx"},
+        {"-0.4", "xxxxxxxxxxxxxxx"}, {"15", "xxxxxxxxxxxxxx."},  {"1.5", "x.xxxxxxxxxxxxx"},
+        {"14.7", "xxxxxxxxxxxxxx."},
+    };
+    for (const BlankHoleCase& c : cases) {
+        const Outcome outcome = play(c.typed + "\n");
+        EXPECT_EQ(outcome.step, Step::askSourceHole) << c.typed;
+        EXPECT_EQ(pegs(outcome.board), c.board) << c.typed;
+        EXPECT_TRUE(outcome.showsAt(20, 1, "enter number of block to move from. 0 to quit? "));
+    }
+}
+
+TEST(GameFlow, ABlankHoleOutsideTheBoardIsAskedAgain) {
+    for (const std::string typed : {"16", "-1", "15.6", "1e30", "-0.6"}) {
+        const Outcome outcome = play(typed + "\n");
+        EXPECT_EQ(outcome.step, Step::newGame) << typed;
+        EXPECT_TRUE(outcome.showsAt(12, 1, "    Enter number of circle to leave blank? "))
+            << typed << ": [" << outcome.row(12) << "]";
+        EXPECT_EQ(outcome.row(12).find(typed), std::string::npos) << "row 12 was blanked";
+        EXPECT_EQ(outcome.inputWaits, 2) << typed;
+    }
+    const Outcome thenValid = play("99\n5\n");
+    EXPECT_EQ(pegs(thenValid.board), "xxxx.xxxxxxxxxx");
+}
+
+// Where a turn stands after a key script: the waiting step, the board, and row 22 from
+// column 30 (a message, or blanks).
+struct TurnCase {
+    std::string name;
+    std::string keys;
+    Step waitsAt;
+    std::string board;
+    std::string messageRow;
+};
+
+const std::string noMessage(17, ' ');
+
+TEST(Turn, FollowsTheStateTableRowByRow) {
+    const TurnCase cases[] = {
+        {"source 0 ends the game", "5\n0\n", Step::endGame, "xxxx.xxxxxxxxxx", ""},
+        {"source above 15", "5\n16\n", Step::askSourceHole, "xxxx.xxxxxxxxxx", noMessage},
+        {"source 99", "5\n99\n", Step::askSourceHole, "xxxx.xxxxxxxxxx", noMessage},
+        {"source 15.5", "5\n15.5\n", Step::askSourceHole, "xxxx.xxxxxxxxxx", noMessage},
+        {"source -3 asks a destination", "5\n-3\n", Step::askDestinationHole, "xxxx.xxxxxxxxxx",
+         noMessage},
+        {"source 0.5 asks a destination", "5\n0.5\n", Step::askDestinationHole, "xxxx.xxxxxxxxxx",
+         noMessage},
+        {"source 2.5 asks a destination", "5\n2.5\n", Step::askDestinationHole, "xxxx.xxxxxxxxxx",
+         noMessage},
+        {"all landing holes full", "5\n1\n", Step::askSourceHole, "xxxx.xxxxxxxxxx",
+         "No where to jump!"},
+        {"a landing hole empty", "5\n12\n", Step::askDestinationHole, "xxxx.xxxxxxxxxx", noMessage},
+        {"the jump 4 to 1", "1\n" + jump(4, 1), Step::askSourceHole, "x.x.xxxxxxxxxxx", noMessage},
+        {"destination not a hole", "1\n4\n0\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
+        {"destination 16", "1\n4\n16\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
+        {"destination 2.5", "1\n4\n2.5\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
+        {"destination holds a peg", "1\n4\n5\n", Step::askDestinationHole, ".xxxxxxxxxxxxxx",
+         noMessage},
+        {"destination is the source", "1\n4\n4\n", Step::askDestinationHole, ".xxxxxxxxxxxxxx",
+         noMessage},
+        {"no rule to an empty hole", "1\n" + jump(4, 1) + "11\n2\n", Step::askDestinationHole,
+         "x.x.xxxxxxxxxxx", noMessage},
+        {"over hole empty", "4\n" + jump(1, 4) + jump(4, 1), Step::askSourceHole, "..xxxxxxxxxxxxx",
+         "No peg to jump!!!"},
+    };
+    for (const TurnCase& c : cases) {
+        const Outcome outcome = play(c.keys);
+        EXPECT_EQ(outcome.status, exitStatus::inputEnded) << c.name;
+        EXPECT_EQ(stepName(outcome.step), stepName(c.waitsAt)) << c.name;
+        EXPECT_EQ(pegs(outcome.board), c.board) << c.name;
+        if (!c.messageRow.empty()) {
+            EXPECT_TRUE(outcome.showsAt(22, 30, c.messageRow))
+                << c.name << ": [" << outcome.row(22) << "]";
+        }
+    }
+}
+
+TEST(Turn, ASourceThatIsNoHoleTakesNoDestinationButOneOutsideTheBoard) {
+    std::string keys = "5\n-3\n";
+    for (int hole = 1; hole <= 15; ++hole) {
+        keys += std::to_string(hole) + "\n";
+    }
+    const Outcome asking = play(keys);
+    EXPECT_EQ(asking.step, Step::askDestinationHole);
+    EXPECT_EQ(pegs(asking.board), "xxxx.xxxxxxxxxx");
+    const Outcome back = play(keys + "0\n");
+    EXPECT_EQ(back.step, Step::askSourceHole);
+    EXPECT_EQ(pegs(back.board), "xxxx.xxxxxxxxxx");
+}
+
+TEST(Turn, AnEmptySourceHoleHasNoPegToJump) {
+    // Holes 2 and 7 are empty and hole 4 holds a peg: the rule 2 over 4 to 7 would apply.
+    const std::string board = "1\n" + jump(4, 1) + jump(11, 4);
+    const Outcome before = play(board);
+    ASSERT_EQ(pegs(before.board), "x.xxxx.xxx.xxxx");
+    const Outcome outcome = play(board + "2\n");
+    EXPECT_EQ(outcome.step, Step::askSourceHole);
+    EXPECT_TRUE(outcome.showsAt(22, 30, "No peg to jump!!!")) << outcome.row(22);
+    EXPECT_EQ(pegs(outcome.board), pegs(before.board));
+    EXPECT_EQ(outcome.pauses, before.pauses + 1);
+}
+
+TEST(Turn, AMessageStaysUntilTheNextSourceIsEntered) {
+    const Outcome shown = play("5\n1\n");
+    EXPECT_TRUE(shown.showsAt(22, 30, "No where to jump!"));
+    EXPECT_TRUE(shown.showsAt(20, 1, "enter number of block to move from. 0 to quit? "));
+    EXPECT_EQ(shown.pauses, 2) << "the title's and the message's";
+    const Outcome gone = play("5\n1\n16\n");
+    EXPECT_TRUE(gone.rowIsBlank(22)) << gone.row(22);
+    const Outcome typing = play("5\n1\n1");
+    EXPECT_TRUE(typing.showsAt(22, 30, "No where to jump!"));
+    EXPECT_TRUE(typing.showsAt(20, 48, "1"));
+}
+
+TEST(Turn, RedoFromStartAtTheDestinationScrollsTheBoardUp) {
+    const Outcome outcome = play("1\n4\nabc\nxyz\n");
+    EXPECT_EQ(outcome.step, Step::askDestinationHole);
+    EXPECT_GE(outcome.screen.scrollCount(), 1);
+    // Two rows of scroll: the frame's bottom edge at y 235 has moved up with the text.
+    EXPECT_EQ(outcome.screen.scrollCount(), 2);
+    EXPECT_EQ(outcome.screen.pixel(340, 235 - 28), frameColour);
+    EXPECT_EQ(outcome.screen.pixel(340, 235), 0);
+    EXPECT_TRUE(outcome.showsAt(23, 1, "Redo from start"));
+    EXPECT_TRUE(outcome.showsAt(24, 1, "Enter # to move to? "));
+    const Outcome after = play("1\n4\nabc\nxyz\n0\n");
+    EXPECT_EQ(after.step, Step::askSourceHole);
+}
+
+struct RatingCase {
+    std::string keys;
+    std::string rating;
+};
+
+TEST(EndGame, RatesThePegsLeft) {
+    const std::string fromOne = "1\n" + jump(4, 1) + jump(9, 2) + jump(1, 4) + jump(6, 1) +
+                                jump(7, 2) + jump(1, 4) + jump(12, 5) + jump(4, 6) + jump(10, 3);
+    const RatingCase cases[] = {
+        {winningGame, "SUPER GENIUS!!!"},
+        {"1\n" + jump(4, 1) + jump(9, 2) + jump(1, 4) + jump(6, 1) + jump(7, 2) + jump(12, 5) +
+             jump(2, 9) + jump(14, 12) + jump(11, 13) + jump(13, 6) + jump(10, 3) + jump(1, 6) +
+             "0\n",
+         "GENIUS!!"},
+        {fromOne + jump(14, 12) + jump(11, 13) + "0\n", "SMART COOKIE!"},
+        {fromOne + jump(14, 12) + "0\n", "TRY A LITTLE HARDER NEXT TIME."},
+        {fromOne + "0\n", "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!"},
+        {"5\n0\n", "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!"},
+    };
+    for (const RatingCase& c : cases) {
+        const Outcome outcome = play(c.keys);
+        EXPECT_EQ(outcome.step, Step::endGame) << c.rating;
+        EXPECT_TRUE(outcome.showsAt(22, 30, c.rating)) << c.rating << ": " << outcome.row(22);
+        EXPECT_TRUE(outcome.showsAt(23, 35, "Play again <Y> or <N>"));
+        EXPECT_EQ(outcome.screen.textColour(), 14);
+    }
+}
+
+TEST(EndGame, AWinEndsTheGameInYellow) {
+    const Outcome outcome = play(winningGame);
+    EXPECT_EQ(outcome.pegCount, 1);
+    EXPECT_EQ(pegs(outcome.board), "............x..");
+    // The rating's glyphs are yellow on black.
+    int yellow = 0;
+    for (int y = 21 * 14; y < 22 * 14; ++y) {
+        for (int x = 29 * 8; x < 44 * 8; ++x) {
+            const int p = outcome.screen.pixel(x, y);
+            EXPECT_TRUE(p == 14 || p == 0);
+            yellow += p == 14;
+        }
+    }
+    EXPECT_GT(yellow, 100);
+}
+
+TEST(EndGame, AQuitBeforeAnyCountRatesTheBoardOnTheScreen) {
+    // The first game ends with one peg; the second is quit at once with 14 on the board.
+    const Outcome outcome = play(winningGame + "y5\n0\n");
+    EXPECT_EQ(outcome.step, Step::endGame);
+    EXPECT_EQ(outcome.pegCount, 14);
+    EXPECT_TRUE(outcome.showsAt(22, 30, "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!"));
+    const Outcome full = play("0\n0\n");
+    EXPECT_EQ(full.pegCount, 15);
+    EXPECT_TRUE(full.showsAt(22, 30, "GIVE IT UP"));
+}
+
+struct ReplyCase {
+    std::string keys;
+    int status;
+    Step step;
+};
+
+TEST(EndGame, AnswersOnlyYOrNInEitherCase) {
+    const ReplyCase cases[] = {
+        {"n", exitStatus::success, Step::endProgram},
+        {"N", exitStatus::success, Step::endProgram},
+        {"y", exitStatus::inputEnded, Step::newGame},
+        {"Y", exitStatus::inputEnded, Step::newGame},
+        {"x7{F1}{Up}{Enter}{Esc} q", exitStatus::inputEnded, Step::endGame},
+        {"x7{F1}{Up}{Enter}{Esc} qn", exitStatus::success, Step::endProgram},
+    };
+    for (const ReplyCase& c : cases) {
+        const Outcome outcome = play("5\n0\n" + c.keys);
+        EXPECT_EQ(outcome.status, c.status) << c.keys;
+        EXPECT_EQ(stepName(outcome.step), stepName(c.step)) << c.keys;
+        EXPECT_EQ(outcome.row(24).find("Play again"), std::string::npos)
+            << "the question is printed once";
+    }
+}
+
+TEST(EndGame, YesStartsAFreshGameWithoutTheTitle) {
+    const Outcome outcome = play(winningGame + "y");
+    EXPECT_EQ(outcome.step, Step::newGame);
+    EXPECT_EQ(outcome.pauses, 1) << "no second title";
+    EXPECT_TRUE(outcome.showsAt(12, 5, "Enter number of circle to leave blank? "));
+    EXPECT_EQ(outcome.screen.textColour(), 7);
+    for (int row = 1; row <= textRows; ++row) {
+        EXPECT_TRUE(row == 12 || outcome.rowIsBlank(row)) << row;
+    }
+    const Outcome next = play(winningGame + "y7\n");
+    EXPECT_EQ(pegs(next.board), "xxxxxx.xxxxxxxx");
+    EXPECT_TRUE(next.showsAt(20, 1, "enter number of block to move from. 0 to quit? "));
+}
+
+// Keys typed while a message pauses reach the next prompts in order.
+class TypingDuringPauses : public HeadlessPresenter {
+public:
+    TypingDuringPauses(std::vector<Key> script, std::vector<Key> typedInPause)
+        : HeadlessPresenter(std::move(script)), typedInPause_(std::move(typedInPause)) {}
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
+        HeadlessPresenter::pause(length, screen, keys);
+        for (const Key& key : typedInPause_) {
+            keys.push(key);
+        }
+        typedInPause_.clear();
+    }
+
+private:
+    std::vector<Key> typedInPause_;
+};
+
+TEST(TypeAhead, KeysTypedDuringAPauseAreReadInOrder) {
+    auto keys = [](std::string_view text) {
+        return std::get<std::vector<Key>>(parseKeyScript(text));
+    };
+    // The title's pause is the first; what is typed there answers the first prompts.
+    TypingDuringPauses presenter(keys(""), keys("5\n12\n5\n"));
+    Console console(presenter);
+    Game game(console);
+    EXPECT_THROW(game.play(), ProgramExit);
+    EXPECT_EQ(game.currentStep(), Step::askSourceHole);
+    EXPECT_EQ(pegs(game.board()), "xxxxxxx.xxx.xxx");
+}
+
+} // namespace
+} // namespace zevra

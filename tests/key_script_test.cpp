@@ -1,0 +1,73 @@
+#include "platform/key_script.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zevra {
+namespace {
+
+std::vector<Key> keysOf(std::string_view script) {
+    auto parsed = parseKeyScript(script);
+    EXPECT_TRUE(std::holds_alternative<std::vector<Key>>(parsed)) << script;
+    return std::holds_alternative<std::vector<Key>>(parsed) ? std::get<std::vector<Key>>(parsed)
+                                                            : std::vector<Key>{};
+}
+
+TEST(KeyScript, TypesCharactersAndNamedKeys) {
+    EXPECT_EQ(keysOf("5\n"), (std::vector<Key>{Key::typed('5'), keys::enter}));
+    EXPECT_EQ(keysOf("a\r\nb\rc\n"),
+              (std::vector<Key>{Key::typed('a'), keys::enter, Key::typed('b'), keys::enter,
+                                Key::typed('c'), keys::enter}));
+    EXPECT_EQ(keysOf("{{}"), (std::vector<Key>{Key::typed('{'), Key::typed('}')}));
+    EXPECT_EQ(keysOf(""), std::vector<Key>{});
+    EXPECT_EQ(keysOf("{Enter}{Backspace}{Esc}{Tab}"),
+              (std::vector<Key>{keys::enter, keys::backspace, keys::escape, keys::tab}));
+}
+
+TEST(KeyScript, NamedKeysGiveTheirScanCodes) {
+    const std::pair<std::string, int> named[] = {
+        {"{F1}", 59},   {"{F10}", 68},  {"{F11}", 133},  {"{F12}", 134}, {"{Up}", 72},
+        {"{Down}", 80}, {"{Left}", 75}, {"{Right}", 77}, {"{Home}", 71}, {"{End}", 79},
+        {"{PgUp}", 73}, {"{PgDn}", 81}, {"{Ins}", 82},   {"{Del}", 83},
+    };
+    for (const auto& [script, scan] : named) {
+        const auto keys = keysOf(script);
+        ASSERT_EQ(keys.size(), 1u) << script;
+        EXPECT_EQ(keys[0].pollText(), (std::string{'\0', static_cast<char>(scan)})) << script;
+    }
+}
+
+struct BadScript {
+    std::string script;
+    int line;
+    int column;
+    std::string what;
+};
+
+TEST(KeyScript, RefusesWhatNoKeyTypesAndSaysWhere) {
+    const BadScript cases[] = {
+        {"12{Foo}", 1, 3, "unknown key name {Foo}"},
+        {"1\n2\n  {Enter", 3, 3, "unclosed key name"},
+        {"{Enter\n}", 1, 1, "unclosed key name"},
+        {"{enter}", 1, 1, "unknown key name {enter}"},
+        {"{}", 1, 1, "unknown key name {}"},
+        {"ab\tc", 1, 3, "character 0x09 is not a key"},
+        {std::string("5\n\0", 3), 2, 1, "character 0x00 is not a key"},
+        {"\xc3\xa9", 1, 1, "character 0xC3 is not a key"},
+        {"x\x7f", 1, 2, "character 0x7F is not a key"},
+    };
+    for (const BadScript& c : cases) {
+        const auto parsed = parseKeyScript(c.script);
+        ASSERT_TRUE(std::holds_alternative<KeyScriptError>(parsed)) << c.what;
+        const KeyScriptError& error = std::get<KeyScriptError>(parsed);
+        EXPECT_EQ(error.line, c.line) << c.what;
+        EXPECT_EQ(error.column, c.column) << c.what;
+        EXPECT_NE(error.message().find(c.what), std::string::npos) << error.message();
+        EXPECT_EQ(error.message().find('\n'), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace zevra

@@ -1,0 +1,58 @@
+#include "options.hpp"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace zevra {
+namespace {
+
+std::variant<Options, OptionsError> parse(std::vector<std::string_view> arguments) {
+    return parseOptions(arguments);
+}
+
+TEST(Options, ReadTheHeadlessRunnersOptions) {
+    const auto parsed =
+        parse({"--headless", "--keys", "k.txt", "--dump=out/shot", "--dump-each", "d"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.keysFile, "k.txt");
+    EXPECT_EQ(options.dumpPath, "out/shot");
+    EXPECT_EQ(options.dumpEachDirectory, "d");
+    EXPECT_FALSE(options.countRate);
+}
+
+TEST(Options, ReadTheWindowsOptions) {
+    const auto parsed = parse({"--windowed", "--scale", "3", "--count-rate", "1000"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    EXPECT_TRUE(std::get<Options>(parsed).windowed);
+    EXPECT_EQ(std::get<Options>(parsed).scale, 3);
+    EXPECT_EQ(std::get<Options>(parsed).countRate, 1000);
+    EXPECT_EQ(std::get<Options>(parse({"--help"})).action, Options::Action::help);
+    EXPECT_EQ(std::get<Options>(parse({"--version"})).action, Options::Action::version);
+}
+
+TEST(Options, RefuseWhatMeansNothing) {
+    const std::vector<std::vector<std::string_view>> bad = {
+        {"--nope"},
+        {"extra"},
+        {"--scale", "0"},
+        {"--scale", "17"},
+        {"--scale", "2x"},
+        {"--count-rate", "-5"},
+        {"--count-rate", "99999999999999999999"},
+        {"--dump"},
+        {"--dump="},
+        {"--dump", "x"},
+        {"--headless", "--windowed"},
+        {"--headless=yes"},
+    };
+    for (const auto& arguments : bad) {
+        const auto parsed = parse(arguments);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed)) << arguments[0];
+        EXPECT_FALSE(std::get<OptionsError>(parsed).message.empty());
+    }
+}
+
+} // namespace
+} // namespace zevra

@@ -1,0 +1,58 @@
+#include "support/scenario.hpp"
+
+#include "core/game.hpp"
+#include "platform/headless_presenter.hpp"
+#include "platform/key_script.hpp"
+#include "platform/program_exit.hpp"
+
+#include <variant>
+
+namespace zevra::testing {
+
+std::string Outcome::row(int r) const {
+    std::string text;
+    for (int column = 1; column <= textColumns; ++column) {
+        text += screen.cellText(r, column);
+    }
+    return text;
+}
+
+bool Outcome::showsAt(int r, int column, std::string_view text) const {
+    return row(r).substr(static_cast<std::size_t>(column - 1), text.size()) == text;
+}
+
+bool Outcome::rowIsBlank(int r) const {
+    return row(r).find_first_not_of(' ') == std::string::npos;
+}
+
+Outcome play(std::string_view keyScript) {
+    auto keys = std::get<std::vector<Key>>(parseKeyScript(keyScript));
+    HeadlessPresenter presenter(std::move(keys));
+    Console console(presenter);
+    Game game(console);
+    Outcome outcome;
+    try {
+        game.play();
+        outcome.status = exitStatus::success;
+    } catch (const ProgramExit& exit) {
+        outcome.status = exit.status();
+        outcome.message = exit.what();
+    }
+    outcome.screen = console.screen();
+    outcome.board = game.board();
+    outcome.pegCount = game.pegCount();
+    outcome.inputWaits = presenter.waitsSeen();
+    outcome.pauses = presenter.pausesSeen();
+    outcome.step = game.currentStep();
+    return outcome;
+}
+
+std::string pegs(const Board& board) {
+    std::string text;
+    for (int hole = 1; hole <= holeCount; ++hole) {
+        text += board[static_cast<std::size_t>(hole)] == peg ? 'x' : '.';
+    }
+    return text;
+}
+
+} // namespace zevra::testing

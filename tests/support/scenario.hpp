@@ -1,0 +1,34 @@
+#pragma once
+// Plays a key script through the real game in-process, as the headless runner does.
+
+#include "core/board.hpp"
+#include "core/game.hpp"
+#include "platform/screen.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace zevra::testing {
+
+struct Outcome {
+    int status = -1;
+    std::string message;
+    Screen screen;
+    Board board{};
+    int pegCount = 0;
+    int inputWaits = 0;
+    int pauses = 0;
+    Step step = Step::startUp;
+
+    std::string row(int row) const;
+    // The text at (row, column) onward, as long as expected.
+    bool showsAt(int row, int column, std::string_view text) const;
+    bool rowIsBlank(int row) const;
+};
+
+Outcome play(std::string_view keyScript);
+
+// A board as a string of 15 characters, 'x' for a peg and '.' for an empty hole.
+std::string pegs(const Board& board);
+
+} // namespace zevra::testing
