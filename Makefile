@@ -1,8 +1,10 @@
 # make play: build and start the game.   make test: build and run every test.
 # Both install the Debian packages they need when they are missing.
 
-PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux
-TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format
+PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux \
+	libsdl2-dev
+TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
+	xvfb xdotool libx11-dev
 FUZZ_SECONDS ?= 10
 ARGS ?=
 JOBS ?= $(shell nproc)

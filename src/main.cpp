@@ -6,6 +6,7 @@
 #include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/screen_dump.hpp"
+#include "platform/window_presenter.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,9 +88,21 @@ int runHeadless(const Options& options) {
     return status;
 }
 
-int runWindowed(const Options&) {
-    std::cerr << "zevra: no display is available yet; use --headless\n";
-    return exitStatus::usage;
+int runWindowed(const Options& options) {
+    int status = exitStatus::success;
+    try {
+        WindowPresenter presenter(
+            WindowSettings{!options.windowed && !options.scale, options.scale});
+        Console console(presenter, options.countRate.value_or(defaultCountRate));
+        Game game(console);
+        game.play();
+    } catch (const ProgramExit& exit) {
+        if (*exit.what() != '\0') {
+            std::cerr << exit.what() << "\n";
+        }
+        status = exit.status();
+    }
+    return status;
 }
 
 } // namespace

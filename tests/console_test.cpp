@@ -118,7 +118,7 @@ TEST(PollKey, GivesNothingACharacterOrTwoForAKeyWithoutOne) {
 
 class RecordingPresenter : public Presenter {
 public:
-    void waitForKey(const Screen&, KeyQueue&) override {}
+    void waitForKey(const Screen&, KeyQueue&, KeyWait) override {}
     void pause(std::chrono::microseconds length, const Screen&, KeyQueue&) override {
         pauses.push_back(length);
     }

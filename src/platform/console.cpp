@@ -81,7 +81,7 @@ std::string Console::pollKey() {
 
 void Console::awaitKey() {
     if (keys_.empty()) {
-        presenter_.waitForKey(screen_, keys_);
+        presenter_.waitForKey(screen_, keys_, KeyWait::keyPoll);
     }
 }
 
@@ -100,7 +100,7 @@ Key Console::nextKey() {
         if (const auto key = keys_.pop()) {
             return *key;
         }
-        presenter_.waitForKey(screen_, keys_);
+        presenter_.waitForKey(screen_, keys_, KeyWait::lineInput);
     }
 }
 

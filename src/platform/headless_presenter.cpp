@@ -14,7 +14,7 @@ HeadlessPresenter::HeadlessPresenter(std::vector<Key> script,
                                      std::optional<std::string> dumpEachDirectory)
     : script_(std::move(script)), dumpEachDirectory_(std::move(dumpEachDirectory)) {}
 
-void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys) {
+void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
     if (next_ == script_.size()) {
         throw ProgramExit(exitStatus::inputEnded, "zevra: input ended while waiting for a key");
     }

@@ -15,7 +15,7 @@ public:
     explicit HeadlessPresenter(std::vector<Key> script,
                                std::optional<std::string> dumpEachDirectory = std::nullopt);
 
-    void waitForKey(const Screen& screen, KeyQueue& keys) override;
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
 

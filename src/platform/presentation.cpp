@@ -1,0 +1,64 @@
+#include "platform/presentation.hpp"
+
+#include <algorithm>
+
+namespace zevra {
+
+Rect fitDisplayAspect(int outputWidth, int outputHeight) {
+    Rect rect;
+    if (outputWidth * displayAspectHeight > outputHeight * displayAspectWidth) {
+        rect.height = outputHeight;
+        rect.width = outputHeight * displayAspectWidth / displayAspectHeight;
+    } else {
+        rect.width = outputWidth;
+        rect.height = outputWidth * displayAspectHeight / displayAspectWidth;
+    }
+    rect.x = (outputWidth - rect.width) / 2;
+    rect.y = (outputHeight - rect.height) / 2;
+    return rect;
+}
+
+Prescale prescaleFor(const Rect& target) {
+    auto factor = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
+    return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};
+}
+
+void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
+    const auto palette = screen.displayPalette();
+    std::array<std::uint32_t, colourIndices> argb{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        argb[i] = 0xFF000000U | (std::uint32_t{palette[i].r} << 16) |
+                  (std::uint32_t{palette[i].g} << 8) | palette[i].b;
+    }
+    const std::vector<std::uint8_t>& pixels = screen.pixels();
+    frame.resize(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), frame.begin(),
+                   [&argb](std::uint8_t index) { return argb[index & 0x0F]; });
+}
+
+std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
+    // A pending wrap puts the cursor past column 80: it shows nowhere until the next character.
+    if (cursor.cell.column < 1 || cursor.cell.column > textColumns || cursor.cell.row < 1 ||
+        cursor.cell.row > textRows) {
+        return {};
+    }
+    const int lastLine = cellHeight - 1;
+    const int start = std::clamp(cursor.shape.start, 0, lastLine);
+    const int stop = std::clamp(cursor.shape.stop, 0, lastLine);
+    const int left = (cursor.cell.column - 1) * cellWidth;
+    const int top = (cursor.cell.row - 1) * cellHeight;
+    // Screen pixels [x0, x1) x [y0, y1) stretched over the target.
+    auto band = [&](int firstLine, int lastLineShown) {
+        const int x0 = target.x + left * target.width / screenWidth;
+        const int x1 = target.x + (left + cellWidth) * target.width / screenWidth;
+        const int y0 = target.y + (top + firstLine) * target.height / screenHeight;
+        const int y1 = target.y + (top + lastLineShown + 1) * target.height / screenHeight;
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    if (start <= stop) {
+        return {band(start, stop)};
+    }
+    return {band(0, stop), band(start, lastLine)};
+}
+
+} // namespace zevra

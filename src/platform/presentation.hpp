@@ -1,0 +1,53 @@
+#pragma once
+// How the screen is shown on a real display, apart from any window system: the picture at its
+// 4:3 shape, the whole-number prescale that keeps it crisp, and the colours of one frame with
+// the typing cursor over them.
+
+#include "platform/screen.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zevra {
+
+// The monitor the game was made for showed the 640 x 350 pixels at 4:3.
+inline constexpr int displayAspectWidth = 4;
+inline constexpr int displayAspectHeight = 3;
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The largest 4:3 rectangle centred in an output of that size; black bars fill the rest.
+Rect fitDisplayAspect(int outputWidth, int outputHeight);
+
+// Whole-number enlargements of the screen that reach at least the target size, so that a
+// nearest-neighbour copy followed by a smooth reduction gives even rows and sharp edges.
+struct Prescale {
+    int x = 1;
+    int y = 1;
+    friend bool operator==(const Prescale&, const Prescale&) = default;
+};
+Prescale prescaleFor(const Rect& target);
+
+// The cursor as it shows: a cell and the cell's scan lines from start to stop (wrapping past
+// the last line when start is below stop).
+struct TypingCursor {
+    TextPosition cell;
+    CursorShape shape;
+    int colour = 7;
+};
+
+// One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
+void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
+
+// Where the cursor shows on a picture of the screen stretched over the target: one band of scan
+// lines, or two when its shape wraps; none for a cursor past the last column.
+std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target);
+
+} // namespace zevra

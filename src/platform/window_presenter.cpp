@@ -1,0 +1,392 @@
+#include "platform/window_presenter.hpp"
+
+#include "platform/font.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/screen_dump.hpp"
+
+#include <SDL.h>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+
+namespace zevra {
+
+namespace {
+
+constexpr const char* windowTitle = "The Zevra Game";
+constexpr int defaultWindowWidth = 1280;
+constexpr int defaultWindowHeight = 960;
+// The usual caret blink; like desktop text fields it settles, lit, when no key comes for a
+// while, so that a game left waiting at a prompt costs nothing.
+constexpr auto blinkInterval = std::chrono::milliseconds(530);
+constexpr auto blinkTimeout = std::chrono::seconds(10);
+constexpr auto screenshotNoticeTime = std::chrono::seconds(2);
+
+// SIGINT and SIGTERM: SDL's own handlers turn them into a quit event, which wakes the wait;
+// ours, in front of them, remember which signal it was for the exit status.
+volatile std::sig_atomic_t caughtSignal = 0;
+struct sigaction sdlOnInterrupt {};
+struct sigaction sdlOnTerminate {};
+
+extern "C" void rememberSignal(int signal) {
+    caughtSignal = signal;
+    const struct sigaction& sdl = signal == SIGINT ? sdlOnInterrupt : sdlOnTerminate;
+    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN && sdl.sa_handler != nullptr) {
+        sdl.sa_handler(signal);
+    }
+}
+
+// A signal the parent chose to ignore (nohup, a background job) stays ignored.
+void chainSignal(int signal, struct sigaction& sdl) {
+    sigaction(signal, nullptr, &sdl);
+    if (sdl.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction ours {};
+    ours.sa_handler = rememberSignal;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signal, &ours, nullptr);
+}
+
+[[noreturn]] void quit() {
+    const int signal = caughtSignal;
+    throw ProgramExit(signal != 0 ? 128 + signal : exitStatus::success, "");
+}
+
+std::optional<Key> keyOf(const SDL_Keysym& keysym) {
+    switch (keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return keys::enter;
+    case SDLK_BACKSPACE:
+        return keys::backspace;
+    case SDLK_ESCAPE:
+        return keys::escape;
+    case SDLK_TAB:
+        return keys::tab;
+    case SDLK_UP:
+        return keys::up;
+    case SDLK_DOWN:
+        return keys::down;
+    case SDLK_LEFT:
+        return keys::left;
+    case SDLK_RIGHT:
+        return keys::right;
+    case SDLK_HOME:
+        return keys::home;
+    case SDLK_END:
+        return keys::end;
+    case SDLK_PAGEUP:
+        return keys::pageUp;
+    case SDLK_PAGEDOWN:
+        return keys::pageDown;
+    case SDLK_INSERT:
+        return keys::insert;
+    case SDLK_DELETE:
+        return keys::del;
+    default:
+        break;
+    }
+    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
+        return keys::function(static_cast<int>(keysym.sym - SDLK_F1) + 1);
+    }
+    return std::nullopt;
+}
+
+// The window's size when it is not full screen: --scale, else 1280 x 960 or the largest 4:3
+// size the desktop can hold.
+std::pair<int, int> windowSize(const WindowSettings& settings) {
+    if (settings.scale) {
+        return {*settings.scale * screenWidth, *settings.scale * 480};
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (usable.w < defaultWindowWidth || usable.h < defaultWindowHeight)) {
+        const Rect fit = fitDisplayAspect(usable.w, usable.h);
+        return {fit.width, fit.height};
+    }
+    return {defaultWindowWidth, defaultWindowHeight};
+}
+
+std::string screenshotName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "zevra-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int suffix = 2; std::filesystem::exists(name); ++suffix) {
+        name = std::string(stamp) + "-" + std::to_string(suffix) + ".png";
+    }
+    return name;
+}
+
+} // namespace
+
+WindowPresenter::WindowPresenter(const WindowSettings& settings) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw ProgramExit(exitStatus::usage, std::string("zevra: no display available (") +
+                                                 SDL_GetError() + "); try --headless");
+    }
+    chainSignal(SIGINT, sdlOnInterrupt);
+    chainSignal(SIGTERM, sdlOnTerminate);
+    const auto [width, height] = windowSize(settings);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+    window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (renderer_ != nullptr) {
+        screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
+    }
+    if (screenTexture_ == nullptr) {
+        const std::string why = SDL_GetError();
+        release();
+        throw ProgramExit(exitStatus::usage,
+                          "zevra: no display available (" + why + "); try --headless");
+    }
+    SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+}
+
+WindowPresenter::~WindowPresenter() {
+    release();
+}
+
+void WindowPresenter::release() {
+    if (fitted_ != nullptr) {
+        SDL_DestroyTexture(fitted_);
+        fitted_ = nullptr;
+    }
+    if (prescaled_ != nullptr) {
+        SDL_DestroyTexture(prescaled_);
+        prescaled_ = nullptr;
+    }
+    if (screenTexture_ != nullptr) {
+        SDL_DestroyTexture(screenTexture_);
+        screenTexture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    SDL_Quit();
+}
+
+void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
+    cursorWanted_ = wait == KeyWait::lineInput;
+    cursorOn_ = true;
+    nextBlink_ = Clock::now() + blinkInterval;
+    blinkEnd_ = Clock::now() + blinkTimeout;
+    while (keys.empty()) {
+        waitForEvents(screen, keys, std::nullopt);
+    }
+    cursorWanted_ = false;
+}
+
+void WindowPresenter::pause(std::chrono::microseconds length, const Screen& screen,
+                            KeyQueue& keys) {
+    const Clock::time_point end = Clock::now() + length;
+    while (Clock::now() < end) {
+        waitForEvents(screen, keys, end);
+    }
+}
+
+void WindowPresenter::inputAwaited(const Screen& screen) {
+    present(screen);
+}
+
+std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
+    std::optional<Clock::time_point> next;
+    if (cursorWanted_ && nextBlink_ < blinkEnd_) {
+        next = nextBlink_;
+    }
+    if (titleReset_ && (!next || *titleReset_ < *next)) {
+        next = titleReset_;
+    }
+    return next;
+}
+
+void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
+                                    std::optional<Clock::time_point> until) {
+    present(screen);
+    std::optional<Clock::time_point> wake = nextTimer();
+    if (until && (!wake || *until < *wake)) {
+        wake = until;
+    }
+    SDL_Event event;
+    int got = 0;
+    if (wake) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long>(left.count(), 0)));
+    } else {
+        got = SDL_WaitEvent(&event);
+    }
+    if (got != 0) {
+        handle(event, screen, keys);
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event, screen, keys);
+        }
+    }
+    const Clock::time_point now = Clock::now();
+    if (cursorWanted_ && now >= nextBlink_) {
+        cursorOn_ = now < blinkEnd_ ? !cursorOn_ : true;
+        nextBlink_ = now + blinkInterval;
+    }
+    if (titleReset_ && now >= *titleReset_) {
+        titleReset_.reset();
+        SDL_SetWindowTitle(window_, windowTitle);
+    }
+}
+
+void WindowPresenter::handle(const SDL_Event& event, const Screen& screen, KeyQueue& keys) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quit();
+    case SDL_WINDOWEVENT:
+        windowChanged_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        windowChanged_ = true;
+        break;
+    case SDL_TEXTINPUT:
+        // Only printable ASCII is a key of this keyboard; other characters are not typed.
+        for (const char* c = event.text.text; *c != '\0'; ++c) {
+            if (isPrintable(*c)) {
+                keys.push(Key::typed(*c));
+            }
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& keysym = event.key.keysym;
+        const bool alt = (keysym.mod & KMOD_ALT) != 0;
+        const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+        if (keysym.sym == SDLK_F11 || (alt && enter)) {
+            if (event.key.repeat == 0) {
+                toggleFullScreen();
+            }
+        } else if (keysym.sym == SDLK_F12) {
+            if (event.key.repeat == 0) {
+                saveScreenshot(screen);
+            }
+        } else if (const auto key = keyOf(keysym)) {
+            keys.push(*key);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (keys.size() > 0) {
+        cursorOn_ = true;
+    }
+}
+
+void WindowPresenter::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0U : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    windowChanged_ = true;
+}
+
+void WindowPresenter::saveScreenshot(const Screen& screen) {
+    const std::string name = screenshotName();
+    try {
+        writeScreenPng(name, screen);
+        showTitle(std::string(windowTitle) + " - saved " + name);
+    } catch (const ProgramExit&) {
+        showTitle(std::string(windowTitle) + " - could not save " + name);
+    }
+}
+
+void WindowPresenter::showTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    titleReset_ = Clock::now() + screenshotNoticeTime;
+}
+
+void WindowPresenter::present(const Screen& screen) {
+    std::optional<TypingCursor> cursor;
+    if (cursorWanted_ && cursorOn_) {
+        cursor = TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
+    }
+    const bool cursorChanged = cursor.has_value() != presentedCursor_.has_value() ||
+                               (cursor && (cursor->cell != presentedCursor_->cell ||
+                                           cursor->shape != presentedCursor_->shape ||
+                                           cursor->colour != presentedCursor_->colour));
+    if (!windowChanged_ && !cursorChanged && presentedRevision_ == screen.revision()) {
+        return;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    const bool fitted = (presentedRevision_ == screen.revision() && target == fittedTarget_ &&
+                         fitted_ != nullptr) ||
+                        refit(screen, target);
+    const SDL_Rect destination{target.x, target.y, target.width, target.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, fitted ? fitted_ : screenTexture_, nullptr, &destination);
+    if (cursor) {
+        // Over the presented picture only: the screen's own pixels never hold the cursor.
+        const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor->colour)];
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        for (const Rect& band : cursorBands(*cursor, target)) {
+            const SDL_Rect rect{band.x, band.y, band.width, band.height};
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    presentedRevision_ = screen.revision();
+    presentedCursor_ = cursor;
+    windowChanged_ = false;
+}
+
+bool WindowPresenter::refit(const Screen& screen, const Rect& target) {
+    composeFrame(screen, frame_);
+    SDL_UpdateTexture(screenTexture_, nullptr, frame_.data(),
+                      screenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    const Prescale prescale = prescaleFor(target);
+    if (prescale != prescale_ || prescaled_ == nullptr) {
+        if (prescaled_ != nullptr) {
+            SDL_DestroyTexture(prescaled_);
+        }
+        prescaled_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              screenWidth * prescale.x, screenHeight * prescale.y);
+        if (prescaled_ != nullptr) {
+            SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        }
+        prescale_ = prescale;
+    }
+    if (!(target == fittedTarget_) || fitted_ == nullptr) {
+        if (fitted_ != nullptr) {
+            SDL_DestroyTexture(fitted_);
+        }
+        fitted_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(target.width, 1), std::max(target.height, 1));
+        if (fitted_ != nullptr) {
+            SDL_SetTextureScaleMode(fitted_, SDL_ScaleModeNearest);
+        }
+        fittedTarget_ = target;
+    }
+    if (prescaled_ == nullptr || fitted_ == nullptr) {
+        return false;
+    }
+    // Whole-number nearest-neighbour enlargement first, then a smooth fit to 4:3.
+    bool done = SDL_SetRenderTarget(renderer_, prescaled_) == 0 &&
+                SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr) == 0 &&
+                SDL_SetRenderTarget(renderer_, fitted_) == 0 &&
+                SDL_RenderCopy(renderer_, prescaled_, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return done;
+}
+
+} // namespace zevra

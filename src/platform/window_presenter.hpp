@@ -1,0 +1,76 @@
+#pragma once
+// The presenter of a real display, through SDL2: the screen full-screen or in a window at 4:3,
+// keys from the keyboard, waits that sleep until an event or the cursor's blink.
+
+#include "platform/presentation.hpp"
+#include "platform/presenter.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace zevra {
+
+struct WindowSettings {
+    bool fullScreen = true;
+    // The window's size in multiples of 640 x 480; none: the largest 4:3 size up to 1280 x 960.
+    std::optional<int> scale;
+};
+
+class WindowPresenter : public Presenter {
+public:
+    // Ends the program (status 2) when no display can be opened.
+    explicit WindowPresenter(const WindowSettings& settings);
+    ~WindowPresenter() override;
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
+    void inputAwaited(const Screen& screen) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Handles every event that waits, then sleeps until one comes or the deadline passes.
+    void waitForEvents(const Screen& screen, KeyQueue& keys,
+                       std::optional<Clock::time_point> until);
+    void handle(const SDL_Event& event, const Screen& screen, KeyQueue& keys);
+    void present(const Screen& screen);
+    bool refit(const Screen& screen, const Rect& target);
+    void release();
+    void toggleFullScreen();
+    void saveScreenshot(const Screen& screen);
+    void showTitle(const std::string& title);
+    std::optional<Clock::time_point> nextTimer() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screenTexture_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;
+    // The screen already enlarged to the target, redone only when the screen or window changes.
+    SDL_Texture* fitted_ = nullptr;
+    Prescale prescale_{0, 0};
+    Rect fittedTarget_{};
+    std::vector<std::uint32_t> frame_;
+
+    // What the last presented frame showed, so that an idle wait presents nothing.
+    std::optional<std::uint64_t> presentedRevision_;
+    std::optional<TypingCursor> presentedCursor_;
+    bool windowChanged_ = true;
+
+    bool cursorWanted_ = false;
+    bool cursorOn_ = true;
+    Clock::time_point nextBlink_{};
+    Clock::time_point blinkEnd_{};
+    std::optional<Clock::time_point> titleReset_;
+};
+
+} // namespace zevra

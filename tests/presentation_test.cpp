@@ -1,0 +1,52 @@
+#include "platform/presentation.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zevra {
+namespace {
+
+TEST(DisplayAspect, FitsTheLargestCentredFourByThree) {
+    const std::pair<std::pair<int, int>, Rect> cases[] = {
+        {{1280, 960}, {0, 0, 1280, 960}},    {{1920, 1080}, {240, 0, 1440, 1080}},
+        {{1000, 1000}, {0, 125, 1000, 750}}, {{640, 480}, {0, 0, 640, 480}},
+        {{1400, 700}, {233, 0, 933, 700}},   {{1, 1}, {0, 0, 1, 0}},
+    };
+    for (const auto& [output, rect] : cases) {
+        EXPECT_EQ(fitDisplayAspect(output.first, output.second), rect)
+            << output.first << " x " << output.second;
+    }
+}
+
+TEST(DisplayAspect, PrescalesByWholeNumbersToAtLeastTheTarget) {
+    EXPECT_EQ(prescaleFor(Rect{0, 0, 1280, 960}), (Prescale{2, 3}));
+    EXPECT_EQ(prescaleFor(Rect{0, 0, 640, 480}), (Prescale{1, 2}));
+    EXPECT_EQ(prescaleFor(Rect{0, 0, 1440, 1080}), (Prescale{3, 4}));
+    EXPECT_EQ(prescaleFor(Rect{0, 0, 100, 50}), (Prescale{1, 1}));
+}
+
+TEST(ComposeFrame, ShowsTheIndicesInTheirDisplayedColours) {
+    Screen screen;
+    screen.setColours(7, 1);
+    screen.plotPoint({3, 2}, 14);
+    std::vector<std::uint32_t> frame;
+    composeFrame(screen, frame);
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(screenWidth * screenHeight));
+    EXPECT_EQ(frame[0], 0xFF0000AAU) << "index 0 shows the background";
+    EXPECT_EQ(frame[2 * screenWidth + 3], 0xFFFFFF55U);
+}
+
+TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
+    const Rect native{0, 0, screenWidth, screenHeight};
+    EXPECT_EQ(cursorBands(TypingCursor{{1, 1}, {12, 13}, 7}, native),
+              (std::vector<Rect>{{0, 12, 8, 2}}));
+    // Start below stop wraps: the bottom of the cell and its top.
+    EXPECT_EQ(cursorBands(TypingCursor{{20, 48}, {6, 2}, 11}, native),
+              (std::vector<Rect>{{376, 266, 8, 3}, {376, 272, 8, 8}}));
+    EXPECT_TRUE(cursorBands(TypingCursor{{5, 81}, {12, 13}, 7}, native).empty());
+    // Stretched over a window twice as wide and 480/350 as high, offset by the bars.
+    EXPECT_EQ(cursorBands(TypingCursor{{1, 2}, {0, 13}, 7}, Rect{100, 0, 1280, 700}),
+              (std::vector<Rect>{{116, 0, 16, 28}}));
+}
+
+} // namespace
+} // namespace zevra

@@ -1,0 +1,167 @@
+// Looks at a window of the game under an X server, for the window test:
+//   x11_probe match WINDOW HEADLESS.png [SHOT.png]  the window shows the dump, at 4:3
+//   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
+// Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
+#include "platform/presentation.hpp"
+#include "support/png_reader.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdio>
+#include <cstdlib>
+#include <png.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zevra::Rect;
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<zevra::Rgb> pixels;
+    const zevra::Rgb& at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y * width + x)];
+    }
+};
+
+bool grab(Display* display, Window window, Shot& shot) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return false;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            shot.pixels.push_back(zevra::Rgb{static_cast<std::uint8_t>((p >> 16) & 0xFF),
+                                             static_cast<std::uint8_t>((p >> 8) & 0xFF),
+                                             static_cast<std::uint8_t>(p & 0xFF)});
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+void save(const Shot& shot, const char* path) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<unsigned>(shot.width), static_cast<unsigned>(shot.height),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row;
+    for (int y = 0; y < shot.height; ++y) {
+        row.clear();
+        for (int x = 0; x < shot.width; ++x) {
+            row.insert(row.end(), {shot.at(x, y).r, shot.at(x, y).g, shot.at(x, y).b});
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+bool near(const zevra::Rgb& a, const zevra::Rgb& b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+// Every window pixel whose screen pixel sits in a patch of one colour must show that colour;
+// pixels at colour edges may blend. The bars beside the 4:3 picture are black.
+int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
+    const Rect target = zevra::fitDisplayAspect(shot.width, shot.height);
+    long checked = 0;
+    long wrong = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
+                                y < target.y + target.height;
+            if (!inside) {
+                ++checked;
+                wrong += !near(shot.at(x, y), zevra::Rgb{0, 0, 0});
+                continue;
+            }
+            const int sx = ((x - target.x) * 2 + 1) * dump.width / (2 * target.width);
+            const int sy = ((y - target.y) * 2 + 1) * dump.height / (2 * target.height);
+            const int index = dump.at(sx, sy);
+            bool uniform = true;
+            for (int dy = -1; dy <= 1 && uniform; ++dy) {
+                for (int dx = -1; dx <= 1 && uniform; ++dx) {
+                    const int nx = sx + dx;
+                    const int ny = sy + dy;
+                    uniform = nx < 0 || ny < 0 || nx >= dump.width || ny >= dump.height ||
+                              dump.at(nx, ny) == index;
+                }
+            }
+            if (uniform) {
+                ++checked;
+                wrong += !near(shot.at(x, y), dump.palette[static_cast<std::size_t>(index)]);
+            }
+        }
+    }
+    std::printf("window %dx%d, picture %dx%d at (%d, %d): %ld pixels checked, %ld wrong\n",
+                shot.width, shot.height, target.width, target.height, target.x, target.y, checked,
+                wrong);
+    return wrong == 0 && checked > shot.width * shot.height / 2 ? 0 : 1;
+}
+
+int close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: x11_probe match WINDOW HEADLESS.png [SHOT.png] | close WINDOW\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x11_probe: no display\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    int status = 2;
+    if (command == "close") {
+        status = close(display, window);
+    } else if (command == "match" && argc >= 4) {
+        Shot shot;
+        const auto dump = zevra::testing::readIndexedPng(argv[3]);
+        if (!dump || !grab(display, window, shot)) {
+            std::fprintf(stderr, "x11_probe: cannot read %s or the window\n", argv[3]);
+        } else {
+            if (argc >= 5) {
+                save(shot, argv[4]);
+            }
+            status = match(shot, *dump);
+        }
+    }
+    XCloseDisplay(display);
+    return status;
+}
