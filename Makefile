@@ -4,7 +4,7 @@
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux \
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
-	xvfb xdotool libx11-dev
+	xvfb xdotool openbox libx11-dev
 FUZZ_SECONDS ?= 10
 ARGS ?=
 JOBS ?= $(shell nproc)

@@ -37,9 +37,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    ProgramRun run(const std::string& arguments, const std::string& input = "") {
+    ProgramRun run(const std::string& arguments, const std::string& input = "",
+                   const std::string& environment = "") {
         std::ofstream(dir / "stdin", std::ios::binary) << input;
-        const std::string command = "cd '" + dir.string() + "' && '" ZEVRA_BINARY "' " + arguments +
+        const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                    "'" ZEVRA_BINARY "' " + arguments +
                                     " < stdin > stdout 2> stderr";
         const int raw = std::system(command.c_str());
         return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
@@ -124,6 +126,15 @@ TEST_F(CliTest, RefusesBadInvocationsWithOneLineAndAStatus) {
         EXPECT_TRUE(r.err.starts_with("zevra: ")) << c.arguments << ": " << r.err;
     }
     EXPECT_TRUE(fs::is_directory(dir / "a-directory")) << "a dump writes only the files named";
+}
+
+TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {
+    const ProgramRun r = run("--windowed", "", std::string("env -u DISPLAY -u WAYLAND_DISPLAY "));
+    EXPECT_EQ(r.status, 2);
+    // The display libraries may say something of their own before our line.
+    const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+    EXPECT_TRUE(last.starts_with("zevra: no display available")) << r.err;
+    EXPECT_NE(last.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, HelpAndVersion) {

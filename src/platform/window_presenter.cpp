@@ -128,10 +128,20 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
         throw ProgramExit(exitStatus::usage, std::string("zevra: no display available (") +
                                                  SDL_GetError() + "); try --headless");
     }
+    // Without a display SDL falls back to drivers that show nothing; a player would face an
+    // invisible game. They are used only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+        SDL_Quit();
+        throw ProgramExit(exitStatus::usage,
+                          "zevra: no display available (no X11 or Wayland); try --headless");
+    }
     chainSignal(SIGINT, sdlOnInterrupt);
     chainSignal(SIGTERM, sdlOnTerminate);
     const auto [width, height] = windowSize(settings);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    // Hidden until the renderer is made: making it may replace the window with another.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
     window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
@@ -149,6 +159,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
                           "zevra: no display available (" + why + "); try --headless");
     }
     SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
 }
 

@@ -15,6 +15,7 @@ xvfb=""
 game=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -33,6 +34,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# Full screen is the window manager's to grant, so the test runs one.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
 
 # Starts the game in the work folder and waits for its window. A background job starts with
 # SIGINT ignored; "env --default-signal=INT" as the launcher gives the game a terminal's default.
@@ -43,7 +48,7 @@ start() {
     game=$!
     window=""
     for _ in $(seq 100); do
-        window="$(xdotool search --name '^The Zevra Game' 2>/dev/null | head -n 1)" || true
+        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)" || true
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -76,6 +81,18 @@ sleep 1
 xdotool windowsize "$window" 1400 700
 sleep 1
 "$probe" match "$window" "$work/headless.png" || fail "the resized window lost the picture"
+
+# F11 and Alt+Enter switch to full screen (1600 x 1200, itself 4:3) and back; neither is a
+# key of the game, so the picture stays the same.
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+xdotool key F11
+sleep 1
+[ "$(geometry)" = "1600x1200" ] || fail "F11 gave a window of $(geometry), not the full screen"
+"$probe" match "$window" "$work/headless.png" || fail "the full screen lost the picture"
+xdotool key alt+Return
+sleep 1
+[ "$(geometry)" != "1600x1200" ] || fail "Alt+Enter did not leave full screen"
+"$probe" match "$window" "$work/headless.png" || fail "Alt+Enter reached the game"
 
 # F12 saves exactly what the headless runner dumps.
 xdotool key F12
