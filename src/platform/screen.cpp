@@ -4,7 +4,9 @@
 #include "platform/program_exit.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace zevra {
@@ -34,9 +36,46 @@ int squeezed(int offset) {
     return offset < 0 ? -magnitude : magnitude;
 }
 
-std::uint8_t imageByte(const SpriteStore& store, SpriteSlot slot, std::size_t byte) {
-    const auto element = static_cast<std::uint16_t>(store[slot + byte / 2]);
-    return static_cast<std::uint8_t>(byte % 2 == 0 ? element & 0xFF : element >> 8);
+// One plane byte spread over eight pixels: byte k of the result (pixel k, leftmost first)
+// holds bit 7 - k of the plane byte.
+constexpr std::array<std::uint64_t, 256> planeSpread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (std::size_t bits = 0; bits < table.size(); ++bits) {
+        for (int k = 0; k < 8; ++k) {
+            if ((bits >> (7 - k)) & 1U) {
+                table[bits] |= std::uint64_t{1} << (8 * k);
+            }
+        }
+    }
+    return table;
+}();
+static_assert(std::endian::native == std::endian::little,
+              "images are read as the store's bytes, eight pixels as one little-endian word");
+
+// Bresenham's line from the first point to the second, both ends included.
+template <typename Visit>
+void walkLine(Point from, Point to, Visit visit) {
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int stepX = from.x < to.x ? 1 : -1;
+    const int stepY = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    Point p = from;
+    for (;;) {
+        visit(p);
+        if (p == to) {
+            return;
+        }
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            p.x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            p.y += stepY;
+        }
+    }
 }
 
 } // namespace
@@ -148,30 +187,17 @@ void Screen::plotPoint(Point p, int colour) {
 
 void Screen::drawLine(Point from, Point to, int colour) {
     checkColour(colour, colourIndices, "colour");
-    // Bresenham's line from the first point to the second, both ends included; off-screen
-    // pixels are skipped.
-    const int dx = std::abs(to.x - from.x);
-    const int dy = -std::abs(to.y - from.y);
-    const int stepX = from.x < to.x ? 1 : -1;
-    const int stepY = from.y < to.y ? 1 : -1;
-    int error = dx + dy;
-    Point p = from;
-    for (;;) {
-        if (onScreen(p.x, p.y)) {
-            setPixel(p.x, p.y, colour);
-        }
-        if (p == to) {
-            break;
-        }
-        const int doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            p.x += stepX;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            p.y += stepY;
-        }
+    const auto ink = static_cast<std::uint8_t>(colour);
+    // Between two points on the screen the line stays on it; other lines are clipped pixel by
+    // pixel.
+    if (onScreen(from.x, from.y) && onScreen(to.x, to.y)) {
+        walkLine(from, to, [&](Point p) { pixels_[index(p.x, p.y)] = ink; });
+    } else {
+        walkLine(from, to, [&](Point p) {
+            if (onScreen(p.x, p.y)) {
+                pixels_[index(p.x, p.y)] = ink;
+            }
+        });
     }
     ++revision_;
 }
@@ -314,18 +340,36 @@ void Screen::stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot
     }
     checkOnScreen(topLeft, "stamp");
     checkOnScreen(Point{topLeft.x + size.width - 1, topLeft.y + size.height - 1}, "stamp corner");
+    // Eight pixels at a time: the four plane bytes of a chunk make eight colour indices.
     const std::size_t rowBytes = planeRowBytes(width);
+    const unsigned char* image = store.bytesFrom(slot);
     std::size_t at = imageHeaderBytes;
     for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < width; ++x) {
-            int colour = 0;
-            for (std::size_t plane = 0; plane < colourPlanes; ++plane) {
-                const std::uint8_t bits = imageByte(store, slot, at + plane * rowBytes + x / 8);
-                colour |= ((bits >> (7 - x % 8)) & 1) << plane;
+        std::uint8_t* row = &pixels_[index(topLeft.x, topLeft.y + static_cast<int>(y))];
+        const unsigned char* plane0 = image + at;
+        const unsigned char* plane1 = plane0 + rowBytes;
+        const unsigned char* plane2 = plane1 + rowBytes;
+        const unsigned char* plane3 = plane2 + rowBytes;
+        for (std::size_t chunk = 0; chunk < rowBytes; ++chunk) {
+            const std::uint64_t colours =
+                planeSpread[plane0[chunk]] | planeSpread[plane1[chunk]] << 1 |
+                planeSpread[plane2[chunk]] << 2 | planeSpread[plane3[chunk]] << 3;
+            std::uint8_t* out = row + chunk * 8;
+            const std::size_t count = std::min<std::size_t>(8, width - chunk * 8);
+            if (count == 8) {
+                std::uint64_t screenWord = 0;
+                if (mode == PutMode::Xor) {
+                    std::memcpy(&screenWord, out, sizeof screenWord);
+                }
+                screenWord ^= colours;
+                std::memcpy(out, &screenWord, sizeof screenWord);
+            } else {
+                for (std::size_t k = 0; k < count; ++k) {
+                    const auto colour = static_cast<std::uint8_t>(colours >> (8 * k));
+                    out[k] =
+                        mode == PutMode::Xor ? static_cast<std::uint8_t>(out[k] ^ colour) : colour;
+                }
             }
-            const int sx = topLeft.x + static_cast<int>(x);
-            const int sy = topLeft.y + static_cast<int>(y);
-            setPixel(sx, sy, mode == PutMode::Xor ? pixel(sx, sy) ^ colour : colour);
         }
         at += colourPlanes * rowBytes;
     }

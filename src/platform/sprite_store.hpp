@@ -17,6 +17,11 @@ public:
     std::size_t size() const { return elements_.size(); }
     std::int16_t operator[](std::size_t index) const { return elements_[index]; }
     std::int16_t& operator[](std::size_t index) { return elements_[index]; }
+    // The image bytes from an element on: elements hold their bytes little-endian, so on a
+    // little-endian machine the elements' memory is the byte stream itself.
+    const unsigned char* bytesFrom(std::size_t index) const {
+        return reinterpret_cast<const unsigned char*>(elements_.data() + index);
+    }
 
 private:
     std::vector<std::int16_t> elements_;

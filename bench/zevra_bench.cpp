@@ -1,0 +1,111 @@
+// The speed of the game's own work: a turn's redraw and count, the board, the image build, the
+// title, the line parser, and a whole winning game through the real step loop.
+#include "core/board.hpp"
+#include "core/game.hpp"
+#include "graphics/board_picture.hpp"
+#include "graphics/hole_and_peg_images.hpp"
+#include "graphics/title.hpp"
+#include "platform/headless_presenter.hpp"
+#include "platform/key_script.hpp"
+#include "platform/number_parser.hpp"
+#include "platform/program_exit.hpp"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <variant>
+
+namespace {
+
+using namespace zevra;
+
+std::string jump(int from, int to) {
+    return std::to_string(from) + "\n" + std::to_string(to) + "\n";
+}
+
+const std::string winningGame = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) +
+                                jump(2, 7) + jump(3, 8) + jump(10, 3) + jump(1, 6) + jump(7, 9) +
+                                jump(14, 12) + jump(6, 13) + jump(12, 14) + jump(15, 13) + "n";
+
+struct Stores {
+    Stores() {
+        playTitle(console, titleStore);
+        buildHoleAndPegImages(console.screen(), boardStore);
+    }
+    HeadlessPresenter presenter{{}};
+    Console console{presenter};
+    SpriteStore titleStore{titleStoreElements};
+    SpriteStore boardStore{boardStoreElements};
+};
+
+void BM_Turn(benchmark::State& state) {
+    Stores stores;
+    Board board{};
+    resetBoard(board);
+    board[1] = empty;
+    Screen& screen = stores.console.screen();
+    drawBoard(screen, stores.boardStore, stores.titleStore, board);
+    for (auto _ : state) {
+        redrawBoard(screen, stores.boardStore, board);
+        benchmark::DoNotOptimize(countPegsOn(board));
+    }
+}
+BENCHMARK(BM_Turn);
+
+void BM_DrawBoard(benchmark::State& state) {
+    Stores stores;
+    Board board{};
+    resetBoard(board);
+    board[5] = empty;
+    Screen& screen = stores.console.screen();
+    for (auto _ : state) {
+        screen.clearScreen();
+        drawBoard(screen, stores.boardStore, stores.titleStore, board);
+    }
+}
+BENCHMARK(BM_DrawBoard);
+
+void BM_BuildHoleAndPegImages(benchmark::State& state) {
+    Screen screen;
+    SpriteStore store(boardStoreElements);
+    for (auto _ : state) {
+        buildHoleAndPegImages(screen, store);
+    }
+}
+BENCHMARK(BM_BuildHoleAndPegImages)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayTitle(benchmark::State& state) {
+    HeadlessPresenter presenter({});
+    Console console(presenter);
+    SpriteStore store(titleStoreElements);
+    for (auto _ : state) {
+        playTitle(console, store);
+    }
+}
+BENCHMARK(BM_PlayTitle)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseNumber(benchmark::State& state) {
+    const char* lines[] = {"12", "  -3.5E+2 ", "abc", "1e40", ""};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseNumber(lines[i++ % 5]));
+    }
+}
+BENCHMARK(BM_ParseNumber);
+
+void BM_WinningGame(benchmark::State& state) {
+    const auto keys = std::get<std::vector<Key>>(parseKeyScript(winningGame));
+    for (auto _ : state) {
+        HeadlessPresenter presenter(keys);
+        Console console(presenter);
+        Game game(console);
+        game.play();
+        if (game.pegCount() != 1) {
+            state.SkipWithError("the game was not won");
+        }
+    }
+}
+BENCHMARK(BM_WinningGame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
