@@ -5,7 +5,7 @@ PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
 	xvfb xdotool openbox libx11-dev
-FUZZ_SECONDS ?= 10
+FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
@@ -24,7 +24,7 @@ test: unit-tests fuzz-smoke format-check
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:
 	@scripts/ensure-packages $(TEST_PACKAGES)
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVRA_SANITIZE=ON -DZEVRA_WERROR=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVRA_SANITIZE=ON -DZEVRA_WERROR=ON
 	cmake --build build/test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 

@@ -1,10 +1,12 @@
 // The headless runner as a newcomer or a script meets it: the real program, its files and its
 // exit statuses.
+#include "options.hpp"
 #include "support/png_reader.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -96,36 +98,98 @@ TEST_F(CliTest, AKeysFileWithCrLfPlaysTheSame) {
     EXPECT_EQ(run("--headless --keys keys.txt").status, 0);
 }
 
-struct Refusal {
+// Every kind of bad input the program meets, and what it gets: a one-line message and the
+// documented status, or the game's own answer on the screen; never a crash, and never a file
+// but those named.
+struct BadInput {
+    std::string what;
     std::string arguments;
     std::string input;
     int status;
-    std::string mentions;
+    std::string stderrMentions;   // in the one line of the message
+    std::string screenShows = ""; // in the dump's text, when the game answered
 };
 
-TEST_F(CliTest, RefusesBadInvocationsWithOneLineAndAStatus) {
+TEST_F(CliTest, BadInputGetsAClearAnswer) {
     fs::create_directories(dir / "a-directory");
-    const Refusal cases[] = {
-        {"--bogus", "", 2, "unknown option --bogus"},
-        {"--headless --count-rate 0", "", 2, "--count-rate"},
-        {"--headless --count-rate x", "", 2, "--count-rate"},
-        {"--headless --keys", "", 2, "--keys needs a value"},
-        {"--keys k", "", 2, "need --headless"},
-        {"--headless", "5\n{Foo}\n", 2, "line 2, column 1: unknown key name {Foo}"},
-        {"--headless", "5{Enter", 2, "line 1, column 2: unclosed key name"},
-        {"--headless --keys missing.txt", "", 2, "missing.txt"},
-        {"--headless --keys a-directory", "", 2, "a-directory"},
-        {"--headless --dump no/such/dir/shot", "5\n0\nn", 1, "cannot write no/such/dir/shot.png"},
-        {"--headless --dump a-directory", "", 3, "input ended"},
-        {"--headless --dump-each a-directory/x/y", "", 1, "cannot make a-directory/x/y"},
+    fs::create_directories(dir / "taken.png");
+    std::ofstream(dir / "a-file") << "x";
+    const std::string dump = " --dump shot";
+    const BadInput cases[] = {
+        {"a line that is no number", "--headless" + dump, "abc\n", 3, "input ended",
+         "Redo from start"},
+        {"two numbers", "--headless" + dump, "1 2\n", 3, "input ended", "Redo from start"},
+        {"overflow", "--headless" + dump, "1e40\n", 3, "input ended", "Overflow"},
+        {"a 300-character line", "--headless" + dump, std::string(300, 'x') + "\n", 3,
+         "input ended", "Redo from start"},
+        {"control keys at a prompt", "--headless" + dump, "{Tab}{Esc}{F1}{Up}{Del}5\n", 3,
+         "input ended", "enter number of block to move from. 0 to quit?"},
+        {"a blank hole off the board", "--headless" + dump, "16\n", 3, "input ended",
+         "Enter number of circle to leave blank?"},
+        {"an unknown key name", "--headless", "5\n{Foo}\n", 2,
+         "line 2, column 1: unknown key name {Foo}"},
+        {"an unclosed brace", "--headless", "5{Enter", 2, "line 1, column 2: unclosed key name"},
+        {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
+        {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
+        {"a tab character", "--headless", "\t", 2, "character 0x09"},
+        {"an empty script", "--headless" + dump, "", 3, "input ended",
+         "Enter number of circle to leave blank?"},
+        {"a missing key file", "--headless --keys missing.txt", "", 2,
+         "cannot read key script missing.txt"},
+        {"a directory as key file", "--headless --keys a-directory", "", 2,
+         "cannot read key script a-directory"},
+        {"a dump into a missing folder", "--headless --dump no/such/dir/shot", "5\n0\nn", 1,
+         "cannot write no/such/dir/shot.png"},
+        {"a dump onto a directory", "--headless --dump taken", "5\n0\nn", 1,
+         "cannot write taken.png"},
+        {"dump-each under a file", "--headless --dump-each a-file/d", "", 1,
+         "cannot make a-file/d"},
+        {"dump-each in a missing folder", "--headless --dump-each a-directory/x/y", "", 1,
+         "cannot make a-directory/x/y"},
+        {"an unknown option", "--bogus", "", 2, "unknown option --bogus"},
+        {"a stray argument", "--headless extra", "", 2, "unknown option extra"},
+        {"a count rate of 0", "--headless --count-rate 0", "", 2, "--count-rate"},
+        {"a count rate that is no number", "--headless --count-rate x", "", 2, "--count-rate"},
+        {"a scale too large", "--scale 17", "", 2, "--scale"},
+        {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
+        {"keys without headless", "--keys k", "", 2, "need --headless"},
     };
-    for (const Refusal& c : cases) {
-        const ProgramRun r = run(c.arguments, c.input);
-        EXPECT_EQ(r.status, c.status) << c.arguments;
-        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.arguments << ": " << r.err;
-        EXPECT_TRUE(r.err.starts_with("zevra: ")) << c.arguments << ": " << r.err;
+    if (::geteuid() != 0) {
+        // Root reads any file, so an unreadable key file can only be tried by others.
+        std::ofstream(dir / "locked") << "5\n";
+        fs::permissions(dir / "locked", fs::perms::none);
     }
-    EXPECT_TRUE(fs::is_directory(dir / "a-directory")) << "a dump writes only the files named";
+    for (const BadInput& c : cases) {
+        std::set<fs::path> before;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            before.insert(entry.path().filename());
+        }
+        const ProgramRun r = run(c.arguments, c.input);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        // One line, and after a bad option the usage.
+        const std::string first = r.err.substr(0, r.err.find('\n') + 1);
+        EXPECT_TRUE(r.err == first || r.err == first + usageText()) << c.what << ": " << r.err;
+        EXPECT_TRUE(first.starts_with("zevra: ")) << c.what << ": " << r.err;
+        EXPECT_NE(first.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
+        if (!c.screenShows.empty()) {
+            EXPECT_NE(slurp(dir / "shot.txt").find(c.screenShows), std::string::npos) << c.what;
+        }
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const fs::path name = entry.path().filename();
+            const bool ours = name == "stdin" || name == "stdout" || name == "stderr";
+            EXPECT_TRUE(ours || before.contains(name) || name == "shot.png" || name == "shot.txt")
+                << c.what << " wrote " << name;
+        }
+        fs::remove(dir / "shot.png");
+        fs::remove(dir / "shot.txt");
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "taken.png")) << "a dump writes only the files named";
+    EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
+    if (::geteuid() != 0) {
+        const ProgramRun locked = run("--headless --keys locked");
+        EXPECT_EQ(locked.status, 2);
+        EXPECT_NE(locked.err.find("cannot read key script locked"), std::string::npos);
+    }
 }
 
 TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {

@@ -101,7 +101,7 @@ void Screen::setColours(int textColour, int background) {
 }
 
 void Screen::clearScreen() {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::memset(pixels_.data(), 0, pixels_.size());
     for (auto& row : cells_) {
         row.fill(' ');
     }
@@ -257,36 +257,46 @@ void Screen::floodFill(Point start, int paint, int border) {
     checkColour(paint, colourIndices, "paint colour");
     checkColour(border, colourIndices, "border colour");
     checkOnScreen(start, "flood fill start");
-    // An explicit stack of spans, so that a large area cannot overflow the call stack; a pixel
-    // joins the area when a horizontal or vertical step reaches it without crossing the border.
-    std::vector<bool> reached(pixels_.size(), false);
-    std::vector<Point> pending{start};
-    auto joins = [&](int x, int y) {
-        return onScreen(x, y) && !reached[index(x, y)] && pixel(x, y) != border;
+    // Spans of a row at a time from an explicit stack, so that a large area cannot overflow
+    // the call stack; a pixel joins the area when a horizontal or vertical step reaches it
+    // without crossing the border colour. The marks tell pixels already taken from pixels that
+    // had the paint colour before.
+    fillMarks_.assign(pixels_.size(), 0);
+    const auto borderIndex = static_cast<std::uint8_t>(border);
+    auto open = [&](int x, int y) {
+        const std::size_t i = index(x, y);
+        return fillMarks_[i] == 0 && pixels_[i] != borderIndex;
     };
+    std::vector<Point> pending{start};
     while (!pending.empty()) {
         const Point seed = pending.back();
         pending.pop_back();
-        if (!joins(seed.x, seed.y)) {
+        if (!open(seed.x, seed.y)) {
             continue;
         }
         int left = seed.x;
-        while (joins(left - 1, seed.y)) {
+        while (left > 0 && open(left - 1, seed.y)) {
             --left;
         }
         int right = seed.x;
-        while (joins(right + 1, seed.y)) {
+        while (right < screenWidth - 1 && open(right + 1, seed.y)) {
             ++right;
         }
-        for (int x = left; x <= right; ++x) {
-            reached[index(x, seed.y)] = true;
-            setPixel(x, seed.y, paint);
-        }
+        const std::size_t first = index(left, seed.y);
+        const auto length = static_cast<std::size_t>(right - left + 1);
+        std::memset(&pixels_[first], paint, length);
+        std::memset(&fillMarks_[first], 1, length);
         for (int y : {seed.y - 1, seed.y + 1}) {
+            if (y < 0 || y >= screenHeight) {
+                continue;
+            }
+            bool inRun = false;
             for (int x = left; x <= right; ++x) {
-                if (joins(x, y) && (x == left || !joins(x - 1, y))) {
+                const bool joins = open(x, y);
+                if (joins && !inRun) {
                     pending.push_back(Point{x, y});
                 }
+                inRun = joins;
             }
         }
     }

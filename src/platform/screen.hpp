@@ -101,6 +101,7 @@ private:
     void scrollTextArea();
 
     std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> fillMarks_; // the flood fill's scratch, kept between fills
     std::array<std::array<char, textColumns>, textRows> cells_{};
     TextPosition cursor_;
     CursorShape cursorShape_;
