@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace zevra {
@@ -24,6 +25,13 @@ void checkOnScreen(Point p, const char* what) {
         screenError(std::string(what) + " (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                     ") is off the screen");
     }
+}
+
+// Plane k's byte of eight pixels: bit k of each colour index, the first pixel in the top bit.
+// The multiply gathers the eight isolated bits into the top byte without carries.
+std::uint8_t planeByte(std::uint64_t colours, std::size_t plane) {
+    const std::uint64_t bits = (colours >> plane) & 0x0101010101010101ULL;
+    return static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
 }
 
 // The circle's vertical offsets are squeezed so that it looks round on a 4:3 monitor.
@@ -145,11 +153,12 @@ TextPosition Screen::putChar(char c) {
     const Glyph& glyph = glyphFor(c);
     const int left = (at.column - 1) * cellWidth;
     const int top = (at.row - 1) * cellHeight;
+    // A glyph row spread over the cell's eight pixels is 0 or 1 in each byte: times the text
+    // colour, it is the row as it shows.
+    const auto ink = static_cast<std::uint64_t>(textColour_);
     for (int dy = 0; dy < cellHeight; ++dy) {
-        for (int dx = 0; dx < cellWidth; ++dx) {
-            const bool ink = (glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1;
-            setPixel(left + dx, top + dy, ink ? textColour_ : 0);
-        }
+        const std::uint64_t row = planeSpread[glyph[static_cast<std::size_t>(dy)]] * ink;
+        std::memcpy(&pixels_[index(left, top + dy)], &row, sizeof row);
     }
     cells_[at.row - 1][at.column - 1] = c;
     ++cursor_.column;
@@ -261,11 +270,17 @@ void Screen::floodFill(Point start, int paint, int border) {
     // the call stack; a pixel joins the area when a horizontal or vertical step reaches it
     // without crossing the border colour. The marks tell pixels already taken from pixels that
     // had the paint colour before.
-    fillMarks_.assign(pixels_.size(), 0);
+    // Each fill marks with a number of its own, so the marks need clearing only when the
+    // numbers run out.
+    if (fillMarks_.empty() || fillGeneration_ == std::numeric_limits<std::uint16_t>::max()) {
+        fillMarks_.assign(pixels_.size(), 0);
+        fillGeneration_ = 0;
+    }
+    const std::uint16_t mark = ++fillGeneration_;
     const auto borderIndex = static_cast<std::uint8_t>(border);
     auto open = [&](int x, int y) {
         const std::size_t i = index(x, y);
-        return fillMarks_[i] == 0 && pixels_[i] != borderIndex;
+        return fillMarks_[i] != mark && pixels_[i] != borderIndex;
     };
     std::vector<Point> pending{start};
     while (!pending.empty()) {
@@ -285,7 +300,7 @@ void Screen::floodFill(Point start, int paint, int border) {
         const std::size_t first = index(left, seed.y);
         const auto length = static_cast<std::size_t>(right - left + 1);
         std::memset(&pixels_[first], paint, length);
-        std::memset(&fillMarks_[first], 1, length);
+        std::fill_n(fillMarks_.begin() + static_cast<std::ptrdiff_t>(first), length, mark);
         for (int y : {seed.y - 1, seed.y + 1}) {
             if (y < 0 || y >= screenHeight) {
                 continue;
@@ -320,18 +335,20 @@ void Screen::captureImage(Point corner1, Point corner2, SpriteStore& store, Spri
     bytes[1] = static_cast<std::uint8_t>(width >> 8);
     bytes[2] = static_cast<std::uint8_t>(height & 0xFF);
     bytes[3] = static_cast<std::uint8_t>(height >> 8);
+    // Eight pixels at a time: bit k of each of eight colour indices gathers into plane k's
+    // byte, the leftmost pixel in the top bit.
     const std::size_t rowBytes = planeRowBytes(width);
     std::size_t at = imageHeaderBytes;
     for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t plane = 0; plane < colourPlanes; ++plane) {
-            for (std::size_t x = 0; x < width; ++x) {
-                const int colour = pixel(left + static_cast<int>(x), top + static_cast<int>(y));
-                if ((colour >> plane) & 1) {
-                    bytes[at + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-                }
+        const std::uint8_t* row = &pixels_[index(left, top + static_cast<int>(y))];
+        for (std::size_t chunk = 0; chunk < rowBytes; ++chunk) {
+            std::uint64_t colours = 0;
+            std::memcpy(&colours, row + chunk * 8, std::min<std::size_t>(8, width - chunk * 8));
+            for (std::size_t plane = 0; plane < colourPlanes; ++plane) {
+                bytes[at + plane * rowBytes + chunk] = planeByte(colours, plane);
             }
-            at += rowBytes;
         }
+        at += colourPlanes * rowBytes;
     }
     for (std::size_t e = 0; e < elements; ++e) {
         store[slot + e] = static_cast<std::int16_t>(bytes[2 * e] | (bytes[2 * e + 1] << 8));

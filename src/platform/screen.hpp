@@ -101,7 +101,10 @@ private:
     void scrollTextArea();
 
     std::vector<std::uint8_t> pixels_;
-    std::vector<std::uint8_t> fillMarks_; // the flood fill's scratch, kept between fills
+    // The flood fill's scratch, kept between fills: the pixels the fill numbered by this
+    // generation have been taken.
+    std::vector<std::uint16_t> fillMarks_;
+    std::uint16_t fillGeneration_ = 0;
     std::array<std::array<char, textColumns>, textRows> cells_{};
     TextPosition cursor_;
     CursorShape cursorShape_;

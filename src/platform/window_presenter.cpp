@@ -124,6 +124,12 @@ std::string screenshotName() {
 } // namespace
 
 WindowPresenter::WindowPresenter(const WindowSettings& settings) {
+    // The picture changes only when a key is typed, so SDL's software renderer suits it: one
+    // thread and a few megabytes, where a GL context loads a driver of a hundred megabytes
+    // and, on a machine without a GPU, spends 15 to 30 ms of CPU on every present. The
+    // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw ProgramExit(exitStatus::usage, std::string("zevra: no display available (") +
                                                  SDL_GetError() + "); try --headless");
