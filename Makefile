@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: play build test unit-tests fuzz-smoke format-check format clean
+.PHONY: play build test unit-tests memcheck fuzz-smoke format-check format clean
 
 play: build
 	./build/release/zevra $(ARGS)
@@ -19,7 +19,7 @@ build:
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF
 	cmake --build build/release
 
-test: unit-tests fuzz-smoke format-check
+test: unit-tests memcheck fuzz-smoke format-check
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:
@@ -27,6 +27,16 @@ unit-tests:
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVRA_SANITIZE=ON -DZEVRA_WERROR=ON
 	cmake --build build/test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+# The scenario tests again, unsanitized, under valgrind's memcheck.
+SCENARIOS := GameFlow.*:Turn.*:EndGame.*:TypeAhead.*:FirstBoard.*:BoardPictureTest.*
+memcheck:
+	@scripts/ensure-packages $(TEST_PACKAGES) valgrind
+	cmake -S . -B build/memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVRA_WERROR=ON \
+	  -DZEVRA_BENCH=OFF
+	cmake --build build/memcheck --target zevra_tests
+	valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+	  build/memcheck/tests/zevra_tests --gtest_filter='$(SCENARIOS)' --gtest_brief=1
 
 # A short run of each libFuzzer target over the committed corpus.
 fuzz-smoke:
