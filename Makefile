@@ -4,12 +4,13 @@
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux \
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
+	desktop-file-utils groff-base man-db file lintian dpkg-dev valgrind \
 	xvfb xdotool openbox libx11-dev
 FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: play build test unit-tests memcheck fuzz-smoke format-check format clean
+.PHONY: play build install deb deb-check test unit-tests memcheck fuzz-smoke format-check format clean
 
 play: build
 	./build/release/zevra $(ARGS)
@@ -19,7 +20,24 @@ build:
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF
 	cmake --build build/release
 
-test: unit-tests memcheck fuzz-smoke format-check
+# make install PREFIX=/usr/local (and DESTDIR=... for a staged install).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# The Debian package, with the program in /usr/games as Debian keeps games.
+deb:
+	@scripts/ensure-packages $(PLAY_PACKAGES) dpkg-dev
+	cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF \
+	  -DZEVRA_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
+	cmake --build build/deb
+	cd build/deb && cpack -G DEB -B packages
+
+deb-check: deb
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	packaging/check-deb build/deb/packages/zevra_0.1.0_amd64.deb
+
+test: unit-tests memcheck fuzz-smoke deb-check format-check
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:
@@ -31,7 +49,7 @@ unit-tests:
 # The scenario tests again, unsanitized, under valgrind's memcheck.
 SCENARIOS := GameFlow.*:Turn.*:EndGame.*:TypeAhead.*:FirstBoard.*:BoardPictureTest.*
 memcheck:
-	@scripts/ensure-packages $(TEST_PACKAGES) valgrind
+	@scripts/ensure-packages $(TEST_PACKAGES)
 	cmake -S . -B build/memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVRA_WERROR=ON \
 	  -DZEVRA_BENCH=OFF
 	cmake --build build/memcheck --target zevra_tests

@@ -1,0 +1,31 @@
+#!/bin/sh
+# install_test.sh BUILD_DIR: an install into a scratch folder puts every file where a desktop
+# looks for it, the desktop entry validates and the manual page renders without a warning.
+set -eu
+build="$1"
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+fail() {
+    echo "install test: $*" >&2
+    exit 1
+}
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+prefix="$root/usr"
+for path in bin/zevra share/applications/zevra.desktop share/man/man6/zevra.6.gz \
+    share/doc/zevra/README.md share/doc/zevra/LICENSE; do
+    [ -f "$prefix/$path" ] || fail "no $path"
+done
+for size in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/zevra.png"
+    [ -f "$icon" ] || fail "no ${size}x${size} icon"
+    file "$icon" | grep -q "PNG image data, $size x $size" || fail "the ${size}x${size} icon is $(file -b "$icon")"
+done
+[ -x "$prefix/bin/zevra" ] || fail "the program is not executable"
+"$prefix/bin/zevra" --version | grep -q '^zevra ' || fail "the installed program does not run"
+desktop-file-validate "$prefix/share/applications/zevra.desktop" || fail "the desktop entry is not valid"
+warnings="$(zcat "$prefix/share/man/man6/zevra.6.gz" | groff -ww -z -man 2>&1)"
+[ -z "$warnings" ] || fail "the manual page warns: $warnings"
+MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>"$root/man.err" | grep -q "HOW TO PLAY" ||
+    fail "man -l shows no page"
+[ ! -s "$root/man.err" ] || fail "man -l warns: $(cat "$root/man.err")"
+echo "install test: all passed"
