@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: play build install deb deb-check test unit-tests memcheck fuzz-smoke format-check format clean
+.PHONY: play build web web-test install deb deb-check test unit-tests memcheck fuzz-smoke format-check format clean
 
 play: build
 	./build/release/zevra $(ARGS)
@@ -19,6 +19,28 @@ build:
 	@scripts/ensure-packages $(PLAY_PACKAGES)
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF
 	cmake --build build/release
+
+# The web version: the same game, screen and keyboard code compiled to WebAssembly with
+# Debian's emscripten, and a page of our own, in dist/web/.
+WEB_SOURCES := $(wildcard src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
+	src/platform/keys.cpp src/platform/number_parser.cpp src/platform/presentation.cpp \
+	src/platform/screen.cpp src/platform/web_presenter.cpp src/web_main.cpp
+WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY \
+	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraScreenPixels,_zevraScreenPalette \
+	-sENVIRONMENT=web -sINITIAL_MEMORY=16MB
+web: build
+	@scripts/ensure-packages emscripten nodejs
+	mkdir -p dist/web
+	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) $(WEB_SOURCES) \
+	  build/release/generated/font_glyphs.cpp -o dist/web/zevra.js
+	cp web/index.html dist/web/index.html
+
+# The web version in Debian's Chromium, driven by playwright-core from npm (no browser
+# download), compared with the headless runner.
+web-test: web
+	@scripts/ensure-packages chromium nodejs npm
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/web_test.mjs build/release/zevra dist/web build/web-screenshot.png
 
 # make install PREFIX=/usr/local (and DESTDIR=... for a staged install).
 PREFIX ?= /usr/local
@@ -37,7 +59,7 @@ deb-check: deb
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	packaging/check-deb build/deb/packages/zevra_0.1.0_amd64.deb
 
-test: unit-tests memcheck fuzz-smoke deb-check format-check
+test: unit-tests memcheck fuzz-smoke deb-check web-test format-check
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:

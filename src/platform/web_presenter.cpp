@@ -1,0 +1,116 @@
+#include "platform/web_presenter.hpp"
+
+#include <deque>
+#include <emscripten.h>
+
+namespace zevra {
+
+namespace {
+
+constexpr auto blinkInterval = std::chrono::milliseconds(530);
+constexpr auto blinkTimeout = std::chrono::seconds(10);
+// How long one yield to the browser lasts while nothing happens: keys arrive between yields.
+constexpr auto idleYield = std::chrono::milliseconds(15);
+
+// Keys typed in the page and not yet taken by the game.
+std::deque<Key>& typedKeys() {
+    static std::deque<Key> keys;
+    return keys;
+}
+
+// As many as the game's queue holds; the rest wait here, so that nothing typed is lost.
+void takeTypedKeys(KeyQueue& keys) {
+    while (!typedKeys().empty() && keys.size() < KeyQueue::capacity) {
+        keys.push(typedKeys().front());
+        typedKeys().pop_front();
+    }
+}
+
+// clang-format off
+EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
+                              int cursorCount, const int* cursorRects, int cursorColour), {
+    Module.zevraShowFrame(HEAPU8.subarray(indices, indices + 640 * 350),
+                          HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
+                          HEAP32.subarray(cursorRects >> 2, (cursorRects >> 2) + 4 * cursorCount),
+                          cursorColour);
+});
+EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
+// clang-format on
+
+} // namespace
+
+void WebPresenter::keyTyped(Key key) {
+    typedKeys().push_back(key);
+}
+
+void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
+    cursorWanted_ = wait == KeyWait::lineInput;
+    cursorOn_ = true;
+    nextBlink_ = Clock::now() + blinkInterval;
+    blinkEnd_ = Clock::now() + blinkTimeout;
+    takeTypedKeys(keys);
+    while (keys.empty()) {
+        yieldUntil(screen, keys, Clock::now() + idleYield);
+    }
+    cursorWanted_ = false;
+}
+
+void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) {
+    const Clock::time_point end = Clock::now() + length;
+    while (Clock::now() < end) {
+        yieldUntil(screen, keys, std::min(end, Clock::now() + idleYield));
+    }
+}
+
+void WebPresenter::inputAwaited(const Screen& screen) {
+    present(screen);
+    tellPageInputIsAwaited();
+}
+
+void WebPresenter::yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_point until) {
+    present(screen);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    emscripten_sleep(static_cast<unsigned>(std::max<long long>(left.count(), 0)));
+    takeTypedKeys(keys);
+    const Clock::time_point now = Clock::now();
+    if (!keys.empty()) {
+        cursorOn_ = true;
+    } else if (cursorWanted_ && now >= nextBlink_) {
+        cursorOn_ = now < blinkEnd_ ? !cursorOn_ : true;
+        nextBlink_ = now + blinkInterval;
+    }
+}
+
+void WebPresenter::present(const Screen& screen) {
+    std::optional<TypingCursor> cursor;
+    if (cursorWanted_ && cursorOn_) {
+        cursor = TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
+    }
+    const bool cursorChanged = cursor.has_value() != presentedCursor_.has_value() ||
+                               (cursor && (cursor->cell != presentedCursor_->cell ||
+                                           cursor->shape != presentedCursor_->shape ||
+                                           cursor->colour != presentedCursor_->colour));
+    if (!cursorChanged && presentedRevision_ == screen.revision()) {
+        return;
+    }
+    std::array<std::uint32_t, colourIndices> palette{};
+    const auto colours = screen.displayPalette();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        palette[i] =
+            (std::uint32_t{colours[i].r} << 16) | (std::uint32_t{colours[i].g} << 8) | colours[i].b;
+    }
+    // The page scales the cursor with the picture: its bands are given in screen pixels.
+    std::vector<int> rects;
+    if (cursor) {
+        for (const Rect& band : cursorBands(*cursor, Rect{0, 0, screenWidth, screenHeight})) {
+            rects.insert(rects.end(), {band.x, band.y, band.width, band.height});
+        }
+    }
+    showFrameInPage(
+        screen.pixels().data(), palette.data(), static_cast<int>(rects.size() / 4), rects.data(),
+        cursor ? static_cast<int>(palette[static_cast<std::size_t>(cursor->colour)]) : 0);
+    presentedRevision_ = screen.revision();
+    presentedCursor_ = cursor;
+}
+
+} // namespace zevra

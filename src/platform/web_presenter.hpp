@@ -1,0 +1,36 @@
+#pragma once
+// The presenter of a web page (an emscripten build): the screen goes to a canvas, keys come
+// from the page, and every wait yields to the browser through emscripten_sleep.
+
+#include "platform/presentation.hpp"
+#include "platform/presenter.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace zevra {
+
+class WebPresenter : public Presenter {
+public:
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
+    void inputAwaited(const Screen& screen) override;
+
+    // Called from the page for every key typed: a character, or 0 and a scan code.
+    static void keyTyped(Key key);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_point until);
+    void present(const Screen& screen);
+
+    std::optional<std::uint64_t> presentedRevision_;
+    std::optional<TypingCursor> presentedCursor_;
+    bool cursorWanted_ = false;
+    bool cursorOn_ = true;
+    Clock::time_point nextBlink_{};
+    Clock::time_point blinkEnd_{};
+};
+
+} // namespace zevra

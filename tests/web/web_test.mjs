@@ -1,0 +1,146 @@
+// The web version in Debian's headless Chromium: serves dist/web on 127.0.0.1, types a whole
+// winning game with the keyboard, and compares the page's screen pixel for pixel with the
+// headless runner's dump of the same keys; samples the visible canvas at 4:3; answers n and
+// sees the page's end state.
+//   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png]
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+import { inflateSync } from "node:zlib";
+import { chromium } from "playwright-core";
+
+const [zevra, distDir, screenshot] = process.argv.slice(2);
+const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
+const fail = (message) => { throw new Error(message); };
+
+// The indexed PNG the headless runner writes: 8-bit palette, the five row filters.
+function readIndexedPng(path) {
+  const data = readFileSync(path);
+  let at = 8, width = 0, height = 0, palette = [], idat = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at), type = data.toString("ascii", at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") { width = body.readUInt32BE(0); height = body.readUInt32BE(4); }
+    if (type === "PLTE") for (let i = 0; i < body.length; i += 3)
+      palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
+    if (type === "IDAT") idat.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const indices = new Uint8Array(width * height);
+  for (let y = 0, k = 0; y < height; ++y) {
+    const filter = raw[k++];
+    for (let x = 0; x < width; ++x, ++k) {
+      const a = x ? indices[y * width + x - 1] : 0, b = y ? indices[(y - 1) * width + x] : 0;
+      const c = x && y ? indices[(y - 1) * width + x - 1] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      indices[y * width + x] = (raw[k] + predictor) & 255;
+    }
+  }
+  return { width, height, palette, indices };
+}
+
+function headlessDump(keys, name) {
+  writeFileSync(join(work, name + ".keys"), keys);
+  spawnSync(zevra, ["--headless", "--keys", join(work, name + ".keys"), "--dump", join(work, name)]);
+  return { png: readIndexedPng(join(work, name + ".png")),
+           text: readFileSync(join(work, name + ".txt"), "utf8") };
+}
+
+const jump = (from, to) => `${from}\n${to}\n`;
+const winning = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) + jump(2, 7) +
+  jump(3, 8) + jump(10, 3) + jump(1, 6) + jump(7, 9) + jump(14, 12) + jump(6, 13) +
+  jump(12, 14) + jump(15, 13);
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const server = createServer((request, response) => {
+  const path = resolve(distDir, "." + (request.url === "/" ? "/index.html" : request.url));
+  if (!path.startsWith(resolve(distDir)) || !existsSync(path)) {
+    response.writeHead(404); response.end(); return;
+  }
+  response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
+  response.end(readFileSync(path));
+});
+await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const browser = await chromium.launch({
+  executablePath,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync"],
+});
+try {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const foreign = [];
+  page.on("request", (request) => { if (!request.url().startsWith(origin)) foreign.push(request.url()); });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+
+  const screenOfPage = () => page.evaluate(() => Module._zevraScreenPixels ? Module.zevraScreen() : null);
+  const samePicture = (screen, dump) => screen !== null &&
+    screen.indices.every((index, i) => index === dump.png.indices[i]) &&
+    screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
+  async function waitForPicture(dump, what) {
+    for (let tries = 0; tries < 200; ++tries) {
+      if (samePicture(await screenOfPage(), dump)) return;
+      await page.waitForTimeout(25);
+    }
+    const screen = await screenOfPage();
+    const wrong = screen ? screen.indices.filter((v, i) => v !== dump.png.indices[i]).length : -1;
+    fail(`the page never showed ${what} (${wrong} pixels differ)`);
+  }
+
+  await page.goto(origin + "/");
+  const prompt = headlessDump("", "prompt");
+  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
+  const promptMs = await page.evaluate(() => window.zevraFirstPromptMs);
+  if (!samePicture(await screenOfPage(), prompt)) fail("the first wait is not the blank-hole prompt");
+  if (promptMs > 500) fail(`the blank-hole prompt came after ${promptMs} ms`);
+
+  await page.keyboard.type(winning, { delay: 5 });
+  const won = headlessDump(winning, "won");
+  await waitForPicture(won, "the won game");
+  if (!won.text.split("\n")[21].substring(29).startsWith("SUPER GENIUS!!!")) fail("no SUPER GENIUS!!! at row 22, column 30");
+
+  // The visible canvas: 4:3, centred, every pixel in a patch of one colour shows that colour.
+  const { box, checked, wrong } = await page.evaluate(([indices, palette]) => {
+    const c = document.getElementById("screen"), rect = c.getBoundingClientRect();
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let checked = 0, wrong = 0;
+    const near = (a, b) => Math.abs(a - b) <= 3;
+    for (let y = 0; y < c.height; y += 2) for (let x = 0; x < c.width; x += 2) {
+      const sx = Math.floor((x + 0.5) * 640 / c.width), sy = Math.floor((y + 0.5) * 350 / c.height);
+      const index = indices[sy * 640 + sx];
+      let uniform = true;
+      for (let dy = -1; dy <= 1; ++dy) for (let dx = -1; dx <= 1; ++dx) {
+        const nx = sx + dx, ny = sy + dy;
+        if (nx >= 0 && ny >= 0 && nx < 640 && ny < 350 && indices[ny * 640 + nx] !== index) uniform = false;
+      }
+      if (!uniform) continue;
+      const rgb = palette[index], o = (y * c.width + x) * 4;
+      ++checked;
+      if (!near(data[o], rgb >> 16) || !near(data[o + 1], (rgb >> 8) & 255) || !near(data[o + 2], rgb & 255)) ++wrong;
+    }
+    return { box: [rect.left, rect.top, rect.width, rect.height], checked, wrong };
+  }, [Array.from(won.png.indices), won.png.palette]);
+  const [left, top, boxWidth, boxHeight] = box;
+  if (Math.abs(boxWidth / boxHeight - 4 / 3) > 0.01) fail(`the canvas is ${boxWidth} x ${boxHeight}, not 4:3`);
+  if (Math.abs(left - (1400 - boxWidth) / 2) > 1 || Math.abs(top - (900 - boxHeight) / 2) > 1) fail("the canvas is not centred");
+  if (wrong > 0 || checked < 1000) fail(`the visible canvas differs: ${wrong} of ${checked} samples`);
+  if (screenshot) await page.screenshot({ path: screenshot });
+
+  await page.keyboard.press("n");
+  await page.waitForSelector("#ended", { state: "visible", timeout: 5000 });
+  if (foreign.length > 0) fail("requests beyond the page's own files: " + foreign.join(", "));
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log(`web test: the blank-hole prompt after ${promptMs} ms; a winning game matches ` +
+              `the headless dump exactly; ${checked} canvas samples at 4:3 agree; the page ended`);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
