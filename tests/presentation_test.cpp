@@ -50,3 +50,37 @@ TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+TEST(CursorBlink, BlinksAtTheCaretRateThenSettlesLit) {
+    using namespace std::chrono_literals;
+    Screen screen;
+    screen.moveCursor(12, 44, CursorShape{6, 2});
+    CursorBlink blink;
+    const auto start = CursorBlink::Clock::time_point{} + 1h;
+    blink.start(true, start);
+    ASSERT_TRUE(blink.shown(screen));
+    EXPECT_EQ(blink.shown(screen)->cell, (TextPosition{12, 44}));
+    EXPECT_EQ(blink.shown(screen)->shape, (CursorShape{6, 2}));
+    EXPECT_EQ(blink.nextChange(), start + CursorBlink::interval);
+    blink.tick(start + 100ms);
+    EXPECT_TRUE(blink.shown(screen)) << "not yet";
+    blink.tick(start + CursorBlink::interval);
+    EXPECT_FALSE(blink.shown(screen)) << "off after one interval";
+    blink.keyTyped();
+    EXPECT_TRUE(blink.shown(screen)) << "a key lights it";
+    // Past the settling time it stays lit and asks for no more wake-ups.
+    for (auto t = start + 1s; t < start + 12s; t += CursorBlink::interval) {
+        blink.tick(t);
+    }
+    EXPECT_TRUE(blink.shown(screen));
+    EXPECT_FALSE(blink.nextChange());
+    blink.start(false, start);
+    EXPECT_FALSE(blink.shown(screen)) << "a key poll shows no cursor";
+    EXPECT_FALSE(blink.nextChange());
+}
+
+} // namespace
+} // namespace zevra

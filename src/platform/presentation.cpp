@@ -36,6 +36,34 @@ void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
                    [&argb](std::uint8_t index) { return argb[index & 0x0F]; });
 }
 
+void CursorBlink::start(bool wanted, Clock::time_point now) {
+    wanted_ = wanted;
+    on_ = true;
+    next_ = now + interval;
+    settle_ = now + settleAfter;
+}
+
+void CursorBlink::tick(Clock::time_point now) {
+    if (wanted_ && now >= next_) {
+        on_ = now < settle_ ? !on_ : true;
+        next_ = now + interval;
+    }
+}
+
+std::optional<CursorBlink::Clock::time_point> CursorBlink::nextChange() const {
+    if (wanted_ && next_ < settle_) {
+        return next_;
+    }
+    return std::nullopt;
+}
+
+std::optional<TypingCursor> CursorBlink::shown(const Screen& screen) const {
+    if (!wanted_ || !on_) {
+        return std::nullopt;
+    }
+    return TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
+}
+
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
     // A pending wrap puts the cursor past column 80: it shows nowhere until the next character.
     if (cursor.cell.column < 1 || cursor.cell.column > textColumns || cursor.cell.row < 1 ||

@@ -7,8 +7,6 @@ namespace zevra {
 
 namespace {
 
-constexpr auto blinkInterval = std::chrono::milliseconds(530);
-constexpr auto blinkTimeout = std::chrono::seconds(10);
 // How long one yield to the browser lasts while nothing happens: keys arrive between yields.
 constexpr auto idleYield = std::chrono::milliseconds(15);
 
@@ -44,15 +42,12 @@ void WebPresenter::keyTyped(Key key) {
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
-    cursorWanted_ = wait == KeyWait::lineInput;
-    cursorOn_ = true;
-    nextBlink_ = Clock::now() + blinkInterval;
-    blinkEnd_ = Clock::now() + blinkTimeout;
+    blink_.start(wait == KeyWait::lineInput, Clock::now());
     takeTypedKeys(keys);
     while (keys.empty()) {
         yieldUntil(screen, keys, Clock::now() + idleYield);
     }
-    cursorWanted_ = false;
+    blink_.stop();
 }
 
 void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) {
@@ -72,25 +67,16 @@ void WebPresenter::yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     emscripten_sleep(static_cast<unsigned>(std::max<long long>(left.count(), 0)));
     takeTypedKeys(keys);
-    const Clock::time_point now = Clock::now();
     if (!keys.empty()) {
-        cursorOn_ = true;
-    } else if (cursorWanted_ && now >= nextBlink_) {
-        cursorOn_ = now < blinkEnd_ ? !cursorOn_ : true;
-        nextBlink_ = now + blinkInterval;
+        blink_.keyTyped();
+    } else {
+        blink_.tick(Clock::now());
     }
 }
 
 void WebPresenter::present(const Screen& screen) {
-    std::optional<TypingCursor> cursor;
-    if (cursorWanted_ && cursorOn_) {
-        cursor = TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
-    }
-    const bool cursorChanged = cursor.has_value() != presentedCursor_.has_value() ||
-                               (cursor && (cursor->cell != presentedCursor_->cell ||
-                                           cursor->shape != presentedCursor_->shape ||
-                                           cursor->colour != presentedCursor_->colour));
-    if (!cursorChanged && presentedRevision_ == screen.revision()) {
+    const std::optional<TypingCursor> cursor = blink_.shown(screen);
+    if (cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
         return;
     }
     std::array<std::uint32_t, colourIndices> palette{};

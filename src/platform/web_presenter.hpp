@@ -27,10 +27,7 @@ private:
 
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
-    bool cursorWanted_ = false;
-    bool cursorOn_ = true;
-    Clock::time_point nextBlink_{};
-    Clock::time_point blinkEnd_{};
+    CursorBlink blink_;
 };
 
 } // namespace zevra

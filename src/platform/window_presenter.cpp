@@ -16,10 +16,6 @@ namespace {
 constexpr const char* windowTitle = "The Zevra Game";
 constexpr int defaultWindowWidth = 1280;
 constexpr int defaultWindowHeight = 960;
-// The usual caret blink; like desktop text fields it settles, lit, when no key comes for a
-// while, so that a game left waiting at a prompt costs nothing.
-constexpr auto blinkInterval = std::chrono::milliseconds(530);
-constexpr auto blinkTimeout = std::chrono::seconds(10);
 constexpr auto screenshotNoticeTime = std::chrono::seconds(2);
 
 // SIGINT and SIGTERM: SDL's own handlers turn them into a quit event, which wakes the wait;
@@ -198,14 +194,11 @@ void WindowPresenter::release() {
 }
 
 void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
-    cursorWanted_ = wait == KeyWait::lineInput;
-    cursorOn_ = true;
-    nextBlink_ = Clock::now() + blinkInterval;
-    blinkEnd_ = Clock::now() + blinkTimeout;
+    blink_.start(wait == KeyWait::lineInput, Clock::now());
     while (keys.empty()) {
         waitForEvents(screen, keys, std::nullopt);
     }
-    cursorWanted_ = false;
+    blink_.stop();
 }
 
 void WindowPresenter::pause(std::chrono::microseconds length, const Screen& screen,
@@ -221,10 +214,7 @@ void WindowPresenter::inputAwaited(const Screen& screen) {
 }
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
-    std::optional<Clock::time_point> next;
-    if (cursorWanted_ && nextBlink_ < blinkEnd_) {
-        next = nextBlink_;
-    }
+    std::optional<Clock::time_point> next = blink_.nextChange();
     if (titleReset_ && (!next || *titleReset_ < *next)) {
         next = titleReset_;
     }
@@ -253,10 +243,7 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
         }
     }
     const Clock::time_point now = Clock::now();
-    if (cursorWanted_ && now >= nextBlink_) {
-        cursorOn_ = now < blinkEnd_ ? !cursorOn_ : true;
-        nextBlink_ = now + blinkInterval;
-    }
+    blink_.tick(now);
     if (titleReset_ && now >= *titleReset_) {
         titleReset_.reset();
         SDL_SetWindowTitle(window_, windowTitle);
@@ -303,7 +290,7 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen, KeyQu
         break;
     }
     if (keys.size() > 0) {
-        cursorOn_ = true;
+        blink_.keyTyped();
     }
 }
 
@@ -329,15 +316,8 @@ void WindowPresenter::showTitle(const std::string& title) {
 }
 
 void WindowPresenter::present(const Screen& screen) {
-    std::optional<TypingCursor> cursor;
-    if (cursorWanted_ && cursorOn_) {
-        cursor = TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
-    }
-    const bool cursorChanged = cursor.has_value() != presentedCursor_.has_value() ||
-                               (cursor && (cursor->cell != presentedCursor_->cell ||
-                                           cursor->shape != presentedCursor_->shape ||
-                                           cursor->colour != presentedCursor_->colour));
-    if (!windowChanged_ && !cursorChanged && presentedRevision_ == screen.revision()) {
+    const std::optional<TypingCursor> cursor = blink_.shown(screen);
+    if (!windowChanged_ && cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
         return;
     }
     int outputWidth = 0;

@@ -66,10 +66,7 @@ private:
     std::optional<TypingCursor> presentedCursor_;
     bool windowChanged_ = true;
 
-    bool cursorWanted_ = false;
-    bool cursorOn_ = true;
-    Clock::time_point nextBlink_{};
-    Clock::time_point blinkEnd_{};
+    CursorBlink blink_;
     std::optional<Clock::time_point> titleReset_;
 };
 
