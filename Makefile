@@ -29,7 +29,7 @@ WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY 
 	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraScreenPixels,_zevraScreenPalette \
 	-sENVIRONMENT=web -sINITIAL_MEMORY=16MB
 web: build
-	@scripts/ensure-packages emscripten nodejs
+	@scripts/ensure-packages emscripten
 	mkdir -p dist/web
 	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) $(WEB_SOURCES) \
 	  build/release/generated/font_glyphs.cpp -o dist/web/zevra.js
@@ -38,7 +38,8 @@ web: build
 # The web version in Debian's Chromium, driven by playwright-core from npm (no browser
 # download), compared with the headless runner.
 web-test: web
-	@scripts/ensure-packages chromium nodejs npm
+	@scripts/ensure-packages chromium
+	@command -v npm >/dev/null || scripts/ensure-packages nodejs npm
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/web_test.mjs build/release/zevra dist/web build/web-screenshot.png
 
