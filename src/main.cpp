@@ -6,7 +6,7 @@
 #include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/screen_dump.hpp"
-#include "platform/window_presenter.hpp"
+#include "platform/window_module.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,9 +91,9 @@ int runHeadless(const Options& options) {
 int runWindowed(const Options& options) {
     int status = exitStatus::success;
     try {
-        WindowPresenter presenter(
-            WindowSettings{!options.windowed && !options.scale, options.scale});
-        Console console(presenter, options.countRate.value_or(defaultCountRate));
+        const auto presenter =
+            loadWindowPresenter(WindowSettings{!options.windowed && !options.scale, options.scale});
+        Console console(*presenter, options.countRate.value_or(defaultCountRate));
         Game game(console);
         game.play();
     } catch (const ProgramExit& exit) {

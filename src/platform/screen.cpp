@@ -272,11 +272,11 @@ void Screen::floodFill(Point start, int paint, int border) {
     // had the paint colour before.
     // Each fill marks with a number of its own, so the marks need clearing only when the
     // numbers run out.
-    if (fillMarks_.empty() || fillGeneration_ == std::numeric_limits<std::uint16_t>::max()) {
+    if (fillMarks_.empty() || fillGeneration_ == std::numeric_limits<std::uint8_t>::max()) {
         fillMarks_.assign(pixels_.size(), 0);
         fillGeneration_ = 0;
     }
-    const std::uint16_t mark = ++fillGeneration_;
+    const std::uint8_t mark = ++fillGeneration_;
     const auto borderIndex = static_cast<std::uint8_t>(border);
     auto open = [&](int x, int y) {
         const std::size_t i = index(x, y);

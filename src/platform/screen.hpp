@@ -103,8 +103,8 @@ private:
     std::vector<std::uint8_t> pixels_;
     // The flood fill's scratch, kept between fills: the pixels the fill numbered by this
     // generation have been taken.
-    std::vector<std::uint16_t> fillMarks_;
-    std::uint16_t fillGeneration_ = 0;
+    std::vector<std::uint8_t> fillMarks_;
+    std::uint8_t fillGeneration_ = 0;
     std::array<std::array<char, textColumns>, textRows> cells_{};
     TextPosition cursor_;
     CursorShape cursorShape_;

@@ -387,3 +387,9 @@ bool WindowPresenter::refit(const Screen& screen, const Rect& target) {
 }
 
 } // namespace zevra
+
+// The module's one entry, found by name when the program loads it.
+extern "C" __attribute__((visibility("default"))) zevra::Presenter*
+zevraMakeWindowPresenter(const zevra::WindowSettings* settings) {
+    return new zevra::WindowPresenter(*settings);
+}

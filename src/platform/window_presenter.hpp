@@ -4,6 +4,7 @@
 
 #include "platform/presentation.hpp"
 #include "platform/presenter.hpp"
+#include "platform/window_module.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -17,12 +18,6 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace zevra {
-
-struct WindowSettings {
-    bool fullScreen = true;
-    // The window's size in multiples of 640 x 480; none: the largest 4:3 size up to 1280 x 960.
-    std::optional<int> scale;
-};
 
 class WindowPresenter : public Presenter {
 public:

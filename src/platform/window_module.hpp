@@ -1,0 +1,27 @@
+#pragma once
+// The window presenter lives in a module of its own, loaded only when a window is wanted: SDL
+// and the fifty libraries it is linked against stay out of a headless run.
+
+#include "platform/presenter.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace zevra {
+
+struct WindowSettings {
+    bool fullScreen = true;
+    // The window's size in multiples of 640 x 480; none: the largest 4:3 size up to 1280 x 960.
+    std::optional<int> scale;
+};
+
+// What the module exports: makes the presenter, or ends the program (status 2) when no display
+// can be opened.
+using MakeWindowPresenter = Presenter* (*)(const WindowSettings* settings);
+inline constexpr const char* windowModuleEntry = "zevraMakeWindowPresenter";
+
+// Loads the module from beside the program (a build tree) or from its install folder. Ends the
+// program with status 2 when it cannot.
+std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings);
+
+} // namespace zevra
