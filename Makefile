@@ -54,11 +54,12 @@ deb:
 	cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF \
 	  -DZEVRA_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
 	cmake --build build/deb
+	rm -f build/deb/packages/zevra_*.deb
 	cd build/deb && cpack -G DEB -B packages
 
 deb-check: deb
 	@scripts/ensure-packages $(TEST_PACKAGES)
-	packaging/check-deb build/deb/packages/zevra_0.1.0_amd64.deb
+	packaging/check-deb build/deb/packages/zevra_*.deb
 
 test: unit-tests memcheck fuzz-smoke deb-check web-test format-check
 

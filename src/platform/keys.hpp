@@ -64,7 +64,6 @@ public:
     std::optional<Key> pop();
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
-    void clear() { count_ = 0; }
 
 private:
     std::array<Key, capacity> keys_{};

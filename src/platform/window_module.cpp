@@ -15,34 +15,34 @@ constexpr const char* moduleName = "zevra-window.so";
 } // namespace
 
 std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
+    auto cannot = [](const std::string& why) {
+        return ProgramExit(exitStatus::usage,
+                           "zevra: cannot open the window (" + why + "); try --headless");
+    };
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = program.parent_path();
-    std::string why = "cannot find the program's folder";
-    for (const std::filesystem::path& candidate :
-         {folder / moduleName, folder / ZEVRA_WINDOW_MODULE_DIR / moduleName}) {
-        if (error || !std::filesystem::exists(candidate)) {
-            continue;
-        }
-        // Kept loaded for the rest of the run: the presenter's code is in it.
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            why = ::dlerror();
-            break;
-        }
-        auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(module, windowModuleEntry));
-        if (make == nullptr) {
-            why = candidate.string() + " is not the window module";
-            break;
-        }
-        return std::unique_ptr<Presenter>(make(&settings));
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) {
+        throw cannot("cannot find the program's folder: " + error.message());
     }
-    if (!error && why == "cannot find the program's folder") {
-        why = std::string("no ") + moduleName + " beside " + program.string() + " or in " +
-              (folder / ZEVRA_WINDOW_MODULE_DIR).lexically_normal().string();
+    // Beside the program in a build tree, in its install folder otherwise.
+    const std::filesystem::path installed =
+        (folder / ZEVRA_WINDOW_MODULE_DIR / moduleName).lexically_normal();
+    const std::filesystem::path module =
+        std::filesystem::exists(folder / moduleName) ? folder / moduleName : installed;
+    if (!std::filesystem::exists(module)) {
+        throw cannot("no " + installed.string());
     }
-    throw ProgramExit(exitStatus::usage,
-                      "zevra: cannot open the window (" + why + "); try --headless");
+    // Kept loaded for the rest of the run: the presenter's code is in it.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        throw cannot(::dlerror());
+    }
+    auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
+    if (make == nullptr) {
+        throw cannot(module.string() + " is not the window module");
+    }
+    return std::unique_ptr<Presenter>(make(&settings));
 }
 
 } // namespace zevra

@@ -5,6 +5,8 @@
 #include "platform/screen_dump.hpp"
 
 #include <SDL.h>
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -49,44 +51,44 @@ void chainSignal(int signal, struct sigaction& sdl) {
     throw ProgramExit(signal != 0 ? 128 + signal : exitStatus::success, "");
 }
 
+// The keys SDL names that the game reads as line-input keys or by their scan codes; F11 and
+// F12 belong to the window.
+struct SdlKey {
+    SDL_Keycode code;
+    Key key;
+};
+const std::array<SdlKey, 25> sdlKeys = {{
+    {SDLK_RETURN, keys::enter},
+    {SDLK_KP_ENTER, keys::enter},
+    {SDLK_BACKSPACE, keys::backspace},
+    {SDLK_ESCAPE, keys::escape},
+    {SDLK_TAB, keys::tab},
+    {SDLK_UP, keys::up},
+    {SDLK_DOWN, keys::down},
+    {SDLK_LEFT, keys::left},
+    {SDLK_RIGHT, keys::right},
+    {SDLK_HOME, keys::home},
+    {SDLK_END, keys::end},
+    {SDLK_PAGEUP, keys::pageUp},
+    {SDLK_PAGEDOWN, keys::pageDown},
+    {SDLK_INSERT, keys::insert},
+    {SDLK_DELETE, keys::del},
+    {SDLK_F1, keys::function(1)},
+    {SDLK_F2, keys::function(2)},
+    {SDLK_F3, keys::function(3)},
+    {SDLK_F4, keys::function(4)},
+    {SDLK_F5, keys::function(5)},
+    {SDLK_F6, keys::function(6)},
+    {SDLK_F7, keys::function(7)},
+    {SDLK_F8, keys::function(8)},
+    {SDLK_F9, keys::function(9)},
+    {SDLK_F10, keys::function(10)},
+}};
+
 std::optional<Key> keyOf(const SDL_Keysym& keysym) {
-    switch (keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return keys::enter;
-    case SDLK_BACKSPACE:
-        return keys::backspace;
-    case SDLK_ESCAPE:
-        return keys::escape;
-    case SDLK_TAB:
-        return keys::tab;
-    case SDLK_UP:
-        return keys::up;
-    case SDLK_DOWN:
-        return keys::down;
-    case SDLK_LEFT:
-        return keys::left;
-    case SDLK_RIGHT:
-        return keys::right;
-    case SDLK_HOME:
-        return keys::home;
-    case SDLK_END:
-        return keys::end;
-    case SDLK_PAGEUP:
-        return keys::pageUp;
-    case SDLK_PAGEDOWN:
-        return keys::pageDown;
-    case SDLK_INSERT:
-        return keys::insert;
-    case SDLK_DELETE:
-        return keys::del;
-    default:
-        break;
-    }
-    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
-        return keys::function(static_cast<int>(keysym.sym - SDLK_F1) + 1);
-    }
-    return std::nullopt;
+    const auto found = std::find_if(sdlKeys.begin(), sdlKeys.end(),
+                                    [&](const SdlKey& k) { return k.code == keysym.sym; });
+    return found != sdlKeys.end() ? std::optional<Key>(found->key) : std::nullopt;
 }
 
 // The window's size when it is not full screen: --scale, else 1280 x 960 or the largest 4:3
