@@ -5,10 +5,10 @@
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "graphics/title.hpp"
-#include "platform/headless_presenter.hpp"
-#include "platform/key_script.hpp"
 #include "platform/number_parser.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Any script parses to keys or to an error that points inside the script; every key it gives
 // is a printable character, a line-input key or a named key.
 #include "platform/font.hpp"
-#include "platform/key_script.hpp"
+#include "presenters/key_script.hpp"
 
 #include <cstdint>
 #include <cstdlib>

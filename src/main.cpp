@@ -2,93 +2,174 @@
 
 #include "core/game.hpp"
 #include "options.hpp"
-#include "platform/headless_presenter.hpp"
-#include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/screen_dump.hpp"
-#include "platform/window_module.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
+#include "presenters/screen_dump.hpp"
+#include "presenters/stop_signals.hpp"
+#include "presenters/window_module.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace zevra;
 
-// The whole key script, read before the game starts so that a bad one is refused at once.
-std::optional<std::string> readKeyScript(const std::optional<std::string>& path) {
+[[noreturn]] void refuse(const std::string& message) {
+    throw ProgramExit(exitStatus::usage, "zevra: " + message);
+}
+
+// The key script, read piece by piece and checked as it comes, so that a bad or endless one is
+// refused at once; the game starts only once the whole script is known to be good. Gives the
+// keys and the script file's identity, so that no dump can overwrite it.
+struct KeyScript {
+    std::vector<Key> keys;
+    struct stat file {};
+};
+
+KeyScript readKeyScript(const std::optional<std::string>& path) {
     const bool fromStdin = !path || *path == "-";
-    std::FILE* file = fromStdin ? stdin : std::fopen(path->c_str(), "rb");
     const std::string shownName = fromStdin ? "standard input" : *path;
-    if (file == nullptr) {
-        std::cerr << "zevra: cannot read key script " << shownName << ": " << std::strerror(errno)
-                  << "\n";
-        return std::nullopt;
+    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    auto cannotRead = [&](int error) {
+        refuse("cannot read key script " + shownName + ": " + std::strerror(error));
+    };
+    if (fd < 0) {
+        cannotRead(errno);
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
+    KeyScript script;
+    const bool known = ::fstat(fd, &script.file) == 0;
+    KeyScriptParser parser;
+    std::size_t total = 0;
+    char buffer[1 << 16];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR && stopSignal() == 0) {
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+        if (total > largestKeyScript) {
+            if (!fromStdin) {
+                ::close(fd);
+            }
+            refuse("key script " + shownName + " is larger than " +
+                   std::to_string(largestKeyScript >> 20) + " MiB");
+        }
+        if (!parser.feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            break;
+        }
     }
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
     if (!fromStdin) {
-        std::fclose(file);
+        ::close(fd);
     }
-    if (failed) {
-        std::cerr << "zevra: cannot read key script " << shownName << ": " << std::strerror(error)
-                  << "\n";
-        return std::nullopt;
+    stopIfSignalled();
+    if (error != 0) {
+        cannotRead(error);
     }
-    return text;
+    auto parsed = parser.finish();
+    if (const auto* bad = std::get_if<KeyScriptError>(&parsed)) {
+        refuse(bad->message());
+    }
+    script.keys = std::get<std::vector<Key>>(std::move(parsed));
+    if (!known) {
+        script.file = {};
+    }
+    return script;
+}
+
+bool sameFile(const struct stat& a, const std::string& path) {
+    struct stat b {};
+    return a.st_ino != 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// No dump may take the place of the script it plays.
+void checkDumpSparesTheScript(const Options& options, const struct stat& script) {
+    if (!options.dumpPath || !S_ISREG(script.st_mode)) {
+        return;
+    }
+    for (const char* extension : {".png", ".txt"}) {
+        const std::string path = *options.dumpPath + extension;
+        if (sameFile(script, path)) {
+            refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
+        }
+    }
+}
+
+void writeDump(const std::string& path, const Screen& screen) {
+    writeScreenPng(path + ".png", screen);
+    writeScreenText(path + ".txt", screen);
 }
 
 int runHeadless(const Options& options) {
-    const auto script = readKeyScript(options.keysFile);
-    if (!script) {
-        return exitStatus::usage;
-    }
-    auto keys = parseKeyScript(*script);
-    if (const auto* error = std::get_if<KeyScriptError>(&keys)) {
-        std::cerr << "zevra: " << error->message() << "\n";
-        return exitStatus::usage;
-    }
-    HeadlessPresenter presenter(std::get<std::vector<Key>>(std::move(keys)),
-                                options.dumpEachDirectory);
-    Console console(presenter, options.countRate.value_or(defaultCountRate));
-    Game game(console);
-    int status = exitStatus::success;
-    std::string message;
+    catchStopSignals();
+    Screen blank;
     try {
-        game.play();
-    } catch (const ProgramExit& exit) {
-        status = exit.status();
-        message = exit.what();
-    }
-    if (options.dumpPath) {
+        KeyScript script = readKeyScript(options.keysFile);
+        checkDumpSparesTheScript(options, script.file);
+        if (options.dumpEachDirectory) {
+            prepareFrameDirectory(*options.dumpEachDirectory);
+        }
+        HeadlessPresenter presenter(std::move(script.keys), options.dumpEachDirectory);
+        Console console(presenter, options.countRate.value_or(defaultCountRate));
+        Game game(console);
+        int status = exitStatus::success;
+        std::string message;
         try {
-            writeScreenPng(*options.dumpPath + ".png", console.screen());
-            writeScreenText(*options.dumpPath + ".txt", console.screen());
+            game.play();
         } catch (const ProgramExit& exit) {
-            if (!message.empty()) {
-                std::cerr << message << "\n";
-            }
             status = exit.status();
             message = exit.what();
         }
+        // The screen at every exit, a signal's too; the dump's own failure is told after the
+        // run's.
+        if (options.dumpPath) {
+            if (!message.empty()) {
+                std::cerr << message << "\n";
+            }
+            writeDump(*options.dumpPath, console.screen());
+        } else if (!message.empty()) {
+            std::cerr << message << "\n";
+        }
+        return status;
+    } catch (const ProgramExit& exit) {
+        if (*exit.what() != '\0') {
+            std::cerr << exit.what() << "\n";
+        }
+        // A signal while the script was read: the screen was still blank.
+        if (exit.status() > 128 && options.dumpPath) {
+            try {
+                writeDump(*options.dumpPath, blank);
+            } catch (const ProgramExit& dumpFailed) {
+                std::cerr << dumpFailed.what() << "\n";
+                return dumpFailed.status();
+            }
+        }
+        return exit.status();
     }
-    if (!message.empty()) {
-        std::cerr << message << "\n";
-    }
-    return status;
 }
 
 int runWindowed(const Options& options) {
+    // Until the window's handlers are in place a signal waits, so that it cannot be taken
+    // for the player's N.
+    holdStopSignals();
     int status = exitStatus::success;
     try {
         const auto presenter =
@@ -105,9 +186,17 @@ int runWindowed(const Options& options) {
     return status;
 }
 
-} // namespace
+// Help and version go to standard output; a failure to write them is an error, not success.
+int printOut(const std::string& text) {
+    std::cout << text << std::flush;
+    if (!std::cout || std::fflush(stdout) != 0) {
+        std::cerr << "zevra: cannot write to standard output\n";
+        return exitStatus::error;
+    }
+    return exitStatus::success;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
@@ -117,13 +206,22 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     switch (options.action) {
     case Options::Action::help:
-        std::cout << usageText();
-        return exitStatus::success;
+        return printOut(usageText());
     case Options::Action::version:
-        std::cout << versionText();
-        return exitStatus::success;
+        return printOut(versionText());
     case Options::Action::play:
         break;
     }
     return options.headless ? runHeadless(options) : runWindowed(options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("zevra: out of memory\n", stderr);
+        return exitStatus::error;
+    }
 }

@@ -4,7 +4,7 @@
 
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/web_presenter.hpp"
+#include "presenters/web_presenter.hpp"
 
 #include <emscripten.h>
 

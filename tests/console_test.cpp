@@ -1,7 +1,7 @@
 #include "platform/console.hpp"
-#include "platform/headless_presenter.hpp"
-#include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
 
 #include <gtest/gtest.h>
 #include <variant>

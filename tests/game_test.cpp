@@ -1,8 +1,8 @@
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
-#include "platform/headless_presenter.hpp"
-#include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
 #include "support/scenario.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/key_script.hpp"
+#include "presenters/key_script.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

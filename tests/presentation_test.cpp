@@ -1,4 +1,4 @@
-#include "platform/presentation.hpp"
+#include "presenters/presentation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
     // Start below stop wraps: the bottom of the cell and its top.
     EXPECT_EQ(cursorBands(TypingCursor{{20, 48}, {6, 2}, 11}, native),
               (std::vector<Rect>{{376, 266, 8, 3}, {376, 272, 8, 8}}));
-    EXPECT_TRUE(cursorBands(TypingCursor{{5, 81}, {12, 13}, 7}, native).empty());
+    // A wrap pending after column 80 keeps the cursor on the last cell.
+    EXPECT_EQ(cursorBands(TypingCursor{{5, 81}, {12, 13}, 7}, native),
+              (std::vector<Rect>{{632, 68, 8, 2}}));
+    EXPECT_TRUE(cursorBands(TypingCursor{{5, 82}, {12, 13}, 7}, native).empty());
     // Stretched over a window twice as wide and 480/350 as high, offset by the bars.
     EXPECT_EQ(cursorBands(TypingCursor{{1, 2}, {0, 13}, 7}, Rect{100, 0, 1280, 700}),
               (std::vector<Rect>{{116, 0, 16, 28}}));

@@ -2,8 +2,8 @@
 // and ten thousand games leave the heap as it was after ten.
 #include "core/game.hpp"
 #include "game_keys.hpp"
-#include "platform/headless_presenter.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
 
 #include <gtest/gtest.h>
 #include <malloc.h>

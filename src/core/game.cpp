@@ -103,9 +103,9 @@ Step Game::newGame() {
             board_[static_cast<std::size_t>(cell)] = empty;
             break;
         }
-        // No such cell: blank the row and ask again rather than reach outside the board.
-        screen_.moveCursor(blankHoleRow, 1);
-        screen_.printLine(blanks(textColumns));
+        // No such cell: ask again, on a screen as clear as at the first asking, rather than
+        // reach outside the board.
+        screen_.clearScreen();
     }
     screen_.clearScreen();
     drawBoard(screen_, boardStore_, titleStore_, board_);

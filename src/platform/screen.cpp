@@ -190,6 +190,7 @@ void Screen::plotPoint(Point p, int colour) {
     checkColour(colour, colourIndices, "colour");
     if (onScreen(p.x, p.y)) {
         setPixel(p.x, p.y, colour);
+        paintedOver(p.x, p.y);
         ++revision_;
     }
 }
@@ -200,11 +201,15 @@ void Screen::drawLine(Point from, Point to, int colour) {
     // Between two points on the screen the line stays on it; other lines are clipped pixel by
     // pixel.
     if (onScreen(from.x, from.y) && onScreen(to.x, to.y)) {
-        walkLine(from, to, [&](Point p) { pixels_[index(p.x, p.y)] = ink; });
+        walkLine(from, to, [&](Point p) {
+            pixels_[index(p.x, p.y)] = ink;
+            paintedOver(p.x, p.y);
+        });
     } else {
         walkLine(from, to, [&](Point p) {
             if (onScreen(p.x, p.y)) {
                 pixels_[index(p.x, p.y)] = ink;
+                paintedOver(p.x, p.y);
             }
         });
     }
@@ -217,11 +222,15 @@ void Screen::fillBox(Point corner1, Point corner2, int colour) {
     const int right = std::min(std::max(corner1.x, corner2.x), screenWidth - 1);
     const int top = std::max(std::min(corner1.y, corner2.y), 0);
     const int bottom = std::min(std::max(corner1.y, corner2.y), screenHeight - 1);
+    if (left > right || top > bottom) {
+        return;
+    }
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             setPixel(x, y, colour);
         }
     }
+    paintedOver(left, top, right, bottom);
     ++revision_;
 }
 
@@ -233,6 +242,7 @@ void Screen::drawCircle(Point centre, int radius, int colour) {
     auto plotClipped = [&](int x, int y) {
         if (onScreen(x, y)) {
             setPixel(x, y, colour);
+            paintedOver(x, y);
         }
     };
     // The midpoint circle, one octant mirrored eight ways; consecutive outline points stay
@@ -300,6 +310,7 @@ void Screen::floodFill(Point start, int paint, int border) {
         const std::size_t first = index(left, seed.y);
         const auto length = static_cast<std::size_t>(right - left + 1);
         std::memset(&pixels_[first], paint, length);
+        paintedOver(left, seed.y, right, seed.y);
         std::fill_n(fillMarks_.begin() + static_cast<std::ptrdiff_t>(first), length, mark);
         for (int y : {seed.y - 1, seed.y + 1}) {
             if (y < 0 || y >= screenHeight) {
@@ -400,6 +411,7 @@ void Screen::stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot
         }
         at += colourPlanes * rowBytes;
     }
+    paintedOver(topLeft.x, topLeft.y, topLeft.x + size.width - 1, topLeft.y + size.height - 1);
     ++revision_;
 }
 

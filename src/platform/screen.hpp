@@ -6,6 +6,7 @@
 #include "platform/palette.hpp"
 #include "platform/sprite_store.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -76,6 +77,7 @@ public:
     // What is on the screen.
     int pixel(int x, int y) const { return pixels_[index(x, y)]; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // The character printed in a cell, or a blank once a drawing operation has painted over it.
     char cellText(int row, int column) const { return cells_[row - 1][column - 1]; }
     std::array<Rgb, colourIndices> displayPalette() const;
     int textColour() const { return textColour_; }
@@ -99,6 +101,18 @@ private:
         pixels_[index(x, y)] = static_cast<std::uint8_t>(colour);
     }
     void scrollTextArea();
+    // A drawing operation painted over the pixels from (left, top) to (right, bottom), on the
+    // screen: the characters of those cells are no longer what the cells show.
+    void paintedOver(int left, int top, int right, int bottom) {
+        for (int row = top / cellHeight; row <= bottom / cellHeight; ++row) {
+            std::fill(cells_[static_cast<std::size_t>(row)].begin() + left / cellWidth,
+                      cells_[static_cast<std::size_t>(row)].begin() + right / cellWidth + 1, ' ');
+        }
+    }
+    void paintedOver(int x, int y) {
+        cells_[static_cast<std::size_t>(y / cellHeight)][static_cast<std::size_t>(x / cellWidth)] =
+            ' ';
+    }
 
     std::vector<std::uint8_t> pixels_;
     // The flood fill's scratch, kept between fills: the pixels the fill numbered by this

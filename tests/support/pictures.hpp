@@ -2,8 +2,8 @@
 // The title and board images built as start-up builds them, for the picture tests.
 
 #include "platform/console.hpp"
-#include "platform/headless_presenter.hpp"
 #include "platform/sprite_store.hpp"
+#include "presenters/headless_presenter.hpp"
 
 #include <set>
 #include <vector>

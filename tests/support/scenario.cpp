@@ -1,9 +1,9 @@
 #include "support/scenario.hpp"
 
 #include "core/game.hpp"
-#include "platform/headless_presenter.hpp"
-#include "platform/key_script.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
 
 #include <variant>
 

@@ -2,7 +2,7 @@
 //   x11_probe match WINDOW HEADLESS.png [SHOT.png]  the window shows the dump, at 4:3
 //   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
-#include "platform/presentation.hpp"
+#include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 
 #include <X11/Xlib.h>

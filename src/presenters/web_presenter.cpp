@@ -1,6 +1,5 @@
-#include "platform/web_presenter.hpp"
+#include "presenters/web_presenter.hpp"
 
-#include <deque>
 #include <emscripten.h>
 
 namespace zevra {
@@ -11,17 +10,9 @@ namespace {
 constexpr auto idleYield = std::chrono::milliseconds(15);
 
 // Keys typed in the page and not yet taken by the game.
-std::deque<Key>& typedKeys() {
-    static std::deque<Key> keys;
+TypeAhead& typedKeys() {
+    static TypeAhead keys;
     return keys;
-}
-
-// As many as the game's queue holds; the rest wait here, so that nothing typed is lost.
-void takeTypedKeys(KeyQueue& keys) {
-    while (!typedKeys().empty() && keys.size() < KeyQueue::capacity) {
-        keys.push(typedKeys().front());
-        typedKeys().pop_front();
-    }
 }
 
 // clang-format off
@@ -38,12 +29,12 @@ EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
 } // namespace
 
 void WebPresenter::keyTyped(Key key) {
-    typedKeys().push_back(key);
+    typedKeys().push(key);
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
     blink_.start(wait == KeyWait::lineInput, Clock::now());
-    takeTypedKeys(keys);
+    typedKeys().feed(keys);
     while (keys.empty()) {
         yieldUntil(screen, keys, Clock::now() + idleYield);
     }
@@ -66,7 +57,7 @@ void WebPresenter::yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_
     present(screen);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     emscripten_sleep(static_cast<unsigned>(std::max<long long>(left.count(), 0)));
-    takeTypedKeys(keys);
+    typedKeys().feed(keys);
     if (!keys.empty()) {
         blink_.keyTyped();
     } else {

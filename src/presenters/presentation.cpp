@@ -1,4 +1,4 @@
-#include "platform/presentation.hpp"
+#include "presenters/presentation.hpp"
 
 #include <algorithm>
 
@@ -21,6 +21,15 @@ Rect fitDisplayAspect(int outputWidth, int outputHeight) {
 Prescale prescaleFor(const Rect& target) {
     auto factor = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
     return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};
+}
+
+bool TypeAhead::feed(KeyQueue& keys) {
+    bool moved = false;
+    while (!waiting_.empty() && keys.push(waiting_.front())) {
+        waiting_.pop_front();
+        moved = true;
+    }
+    return moved;
 }
 
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
@@ -65,15 +74,17 @@ std::optional<TypingCursor> CursorBlink::shown(const Screen& screen) const {
 }
 
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
-    // A pending wrap puts the cursor past column 80: it shows nowhere until the next character.
-    if (cursor.cell.column < 1 || cursor.cell.column > textColumns || cursor.cell.row < 1 ||
+    if (cursor.cell.column < 1 || cursor.cell.column > textColumns + 1 || cursor.cell.row < 1 ||
         cursor.cell.row > textRows) {
         return {};
     }
+    // A pending wrap puts the cursor past column 80: it stays in sight on the last cell until
+    // the next character wraps.
+    const int column = std::min(cursor.cell.column, textColumns);
     const int lastLine = cellHeight - 1;
     const int start = std::clamp(cursor.shape.start, 0, lastLine);
     const int stop = std::clamp(cursor.shape.stop, 0, lastLine);
-    const int left = (cursor.cell.column - 1) * cellWidth;
+    const int left = (column - 1) * cellWidth;
     const int top = (cursor.cell.row - 1) * cellHeight;
     // Screen pixels [x0, x1) x [y0, y1) stretched over the target.
     auto band = [&](int firstLine, int lastLineShown) {

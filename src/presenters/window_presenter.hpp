@@ -2,9 +2,9 @@
 // The presenter of a real display, through SDL2: the screen full-screen or in a window at 4:3,
 // keys from the keyboard, waits that sleep until an event or the cursor's blink.
 
-#include "platform/presentation.hpp"
 #include "platform/presenter.hpp"
-#include "platform/window_module.hpp"
+#include "presenters/presentation.hpp"
+#include "presenters/window_module.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +37,7 @@ private:
     // Handles every event that waits, then sleeps until one comes or the deadline passes.
     void waitForEvents(const Screen& screen, KeyQueue& keys,
                        std::optional<Clock::time_point> until);
-    void handle(const SDL_Event& event, const Screen& screen, KeyQueue& keys);
+    void handle(const SDL_Event& event, const Screen& screen);
     void present(const Screen& screen);
     bool refit(const Screen& screen, const Rect& target);
     void release();
@@ -62,6 +62,7 @@ private:
     bool windowChanged_ = true;
 
     CursorBlink blink_;
+    TypeAhead typeAhead_;
     std::optional<Clock::time_point> titleReset_;
 };
 

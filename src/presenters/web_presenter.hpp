@@ -2,8 +2,8 @@
 // The presenter of a web page (an emscripten build): the screen goes to a canvas, keys come
 // from the page, and every wait yields to the browser through emscripten_sleep.
 
-#include "platform/presentation.hpp"
 #include "platform/presenter.hpp"
+#include "presenters/presentation.hpp"
 
 #include <chrono>
 #include <cstdint>

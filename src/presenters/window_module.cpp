@@ -1,4 +1,4 @@
-#include "platform/window_module.hpp"
+#include "presenters/window_module.hpp"
 
 #include "platform/program_exit.hpp"
 

@@ -3,10 +3,12 @@
 // 4:3 shape, the whole-number prescale that keeps it crisp, and the colours of one frame with
 // the typing cursor over them.
 
+#include "platform/keys.hpp"
 #include "platform/screen.hpp"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -71,11 +73,25 @@ private:
     Clock::time_point settle_{};
 };
 
+// Keys typed faster than the game reads them wait here, in order, and move into the game's
+// queue as it has room, so that no key typed ahead is ever dropped.
+class TypeAhead {
+public:
+    void push(Key key) { waiting_.push_back(key); }
+    // Moves the oldest waiting keys into the game's queue until it is full; true when any moved.
+    bool feed(KeyQueue& keys);
+    bool empty() const { return waiting_.empty(); }
+    std::size_t size() const { return waiting_.size(); }
+
+private:
+    std::deque<Key> waiting_;
+};
+
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 
 // Where the cursor shows on a picture of the screen stretched over the target: one band of scan
-// lines, or two when its shape wraps; none for a cursor past the last column.
+// lines, or two when its shape wraps; with a wrap pending, on the last cell of the row.
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target);
 
 } // namespace zevra

@@ -10,8 +10,13 @@
 
 namespace zevra {
 
+// Makes the directory of --dump-each, or checks that one already there holds no frames of
+// another run, whose frames would mix with this run's. Ends the program when it cannot.
+void prepareFrameDirectory(const std::string& directory);
+
 class HeadlessPresenter : public Presenter {
 public:
+    // The frames go into dumpEachDirectory, made ready by prepareFrameDirectory.
     explicit HeadlessPresenter(std::vector<Key> script,
                                std::optional<std::string> dumpEachDirectory = std::nullopt);
 
@@ -22,6 +27,8 @@ public:
     std::size_t keysLeft() const { return script_.size() - next_; }
     int waitsSeen() const { return waits_; }
     int pausesSeen() const { return pauses_; }
+    // How long each pause was asked to last, in order.
+    const std::vector<std::chrono::microseconds>& pauseLengths() const { return pauseLengths_; }
 
 private:
     std::vector<Key> script_;
@@ -29,6 +36,7 @@ private:
     std::optional<std::string> dumpEachDirectory_;
     int waits_ = 0;
     int pauses_ = 0;
+    std::vector<std::chrono::microseconds> pauseLengths_;
 };
 
 } // namespace zevra

@@ -1,8 +1,8 @@
-#include "platform/window_presenter.hpp"
+#include "presenters/window_presenter.hpp"
 
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/screen_dump.hpp"
+#include "presenters/screen_dump.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -21,7 +21,9 @@ constexpr int defaultWindowHeight = 960;
 constexpr auto screenshotNoticeTime = std::chrono::seconds(2);
 
 // SIGINT and SIGTERM: SDL's own handlers turn them into a quit event, which wakes the wait;
-// ours, in front of them, remember which signal it was for the exit status.
+// ours, in front of them, remember which signal it was for the exit status. The program holds
+// both signals back until ours are in place (stopSignalsHeld), so that none can reach SDL's
+// alone and pass for the player's N.
 volatile std::sig_atomic_t caughtSignal = 0;
 struct sigaction sdlOnInterrupt {};
 struct sigaction sdlOnTerminate {};
@@ -44,6 +46,15 @@ void chainSignal(int signal, struct sigaction& sdl) {
     ours.sa_handler = rememberSignal;
     sigemptyset(&ours.sa_mask);
     sigaction(signal, &ours, nullptr);
+}
+
+// Lets through the signals the program held back; one that came meanwhile is handled now.
+void releaseStopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
 }
 
 [[noreturn]] void quit() {
@@ -143,6 +154,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     }
     chainSignal(SIGINT, sdlOnInterrupt);
     chainSignal(SIGTERM, sdlOnTerminate);
+    releaseStopSignals();
     const auto [width, height] = windowSize(settings);
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -196,6 +208,10 @@ void WindowPresenter::release() {
 }
 
 void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
+    // Keys typed ahead go to the game before anything is shown or waited for.
+    if (typeAhead_.feed(keys)) {
+        return;
+    }
     blink_.start(wait == KeyWait::lineInput, Clock::now());
     while (keys.empty()) {
         waitForEvents(screen, keys, std::nullopt);
@@ -239,10 +255,13 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
         got = SDL_WaitEvent(&event);
     }
     if (got != 0) {
-        handle(event, screen, keys);
+        handle(event, screen);
         while (SDL_PollEvent(&event) != 0) {
-            handle(event, screen, keys);
+            handle(event, screen);
         }
+    }
+    if (typeAhead_.feed(keys)) {
+        blink_.keyTyped();
     }
     const Clock::time_point now = Clock::now();
     blink_.tick(now);
@@ -252,7 +271,7 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
     }
 }
 
-void WindowPresenter::handle(const SDL_Event& event, const Screen& screen, KeyQueue& keys) {
+void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
     switch (event.type) {
     case SDL_QUIT:
         quit();
@@ -267,7 +286,7 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen, KeyQu
         // Only printable ASCII is a key of this keyboard; other characters are not typed.
         for (const char* c = event.text.text; *c != '\0'; ++c) {
             if (isPrintable(*c)) {
-                keys.push(Key::typed(*c));
+                typeAhead_.push(Key::typed(*c));
             }
         }
         break;
@@ -284,15 +303,12 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen, KeyQu
                 saveScreenshot(screen);
             }
         } else if (const auto key = keyOf(keysym)) {
-            keys.push(*key);
+            typeAhead_.push(*key);
         }
         break;
     }
     default:
         break;
-    }
-    if (keys.size() > 0) {
-        blink_.keyTyped();
     }
 }
 
@@ -305,7 +321,7 @@ void WindowPresenter::toggleFullScreen() {
 void WindowPresenter::saveScreenshot(const Screen& screen) {
     const std::string name = screenshotName();
     try {
-        writeScreenPng(name, screen);
+        writeScreenPng(name, screen, ExistingFile::keep);
         showTitle(std::string(windowTitle) + " - saved " + name);
     } catch (const ProgramExit&) {
         showTitle(std::string(windowTitle) + " - could not save " + name);

@@ -1,0 +1,134 @@
+#include "presenters/key_script.hpp"
+
+#include "platform/font.hpp"
+
+#include <cstdio>
+
+namespace zevra {
+
+namespace {
+
+std::string describeByte(char c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(c));
+    return text;
+}
+
+std::string shownName(std::string_view name) {
+    std::string shown;
+    for (char n : name) {
+        shown += isPrintable(n) ? std::string(1, n) : describeByte(n);
+    }
+    return shown;
+}
+
+// The longest name of a named key is far shorter; a longer one is refused as too long.
+constexpr std::size_t longestName = 16;
+
+} // namespace
+
+std::string KeyScriptError::message() const {
+    return "key script line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+           what;
+}
+
+bool KeyScriptParser::feed(std::string_view piece) {
+    for (const char c : piece) {
+        if (error_) {
+            return false;
+        }
+        take(c);
+    }
+    return !error_;
+}
+
+void KeyScriptParser::refuse(int column, std::string what) {
+    error_ = KeyScriptError{line_, column, std::move(what)};
+}
+
+void KeyScriptParser::endLine() {
+    ++line_;
+    column_ = 0;
+}
+
+void KeyScriptParser::take(char c) {
+    // The line feed of a CR LF belongs to the Enter the carriage return typed.
+    if (afterCarriageReturn_) {
+        afterCarriageReturn_ = false;
+        if (c == '\n') {
+            return;
+        }
+    }
+    ++column_;
+    if (inName_) {
+        takeNameCharacter(c);
+        return;
+    }
+    if (afterBrace_) {
+        afterBrace_ = false;
+        if (c == '{') {
+            keys_.push_back(Key::typed('{'));
+            return;
+        }
+        inName_ = true;
+        takeNameCharacter(c);
+        return;
+    }
+    if (c == '\r' || c == '\n') {
+        keys_.push_back(keys::enter);
+        afterCarriageReturn_ = c == '\r';
+        endLine();
+    } else if (c == '{') {
+        afterBrace_ = true;
+        nameColumn_ = column_;
+    } else if (isPrintable(c)) {
+        keys_.push_back(Key::typed(c));
+    } else {
+        refuse(column_, "character " + describeByte(c) + " is not a key (use {Name})");
+    }
+}
+
+void KeyScriptParser::takeNameCharacter(char c) {
+    if (c == '\r' || c == '\n') {
+        refuse(nameColumn_, "unclosed key name");
+        return;
+    }
+    if (c != '}') {
+        if (name_.size() < longestName) {
+            name_ += c;
+        } else {
+            nameTooLong_ = true;
+        }
+        return;
+    }
+    inName_ = false;
+    if (nameTooLong_) {
+        refuse(nameColumn_, "key name {" + shownName(name_) + "...} is too long");
+        return;
+    }
+    const auto key = keyNamed(name_);
+    if (!key) {
+        refuse(nameColumn_, "unknown key name {" + shownName(name_) + "}");
+        return;
+    }
+    keys_.push_back(*key);
+    name_.clear();
+}
+
+std::variant<std::vector<Key>, KeyScriptError> KeyScriptParser::finish() {
+    if (!error_ && (afterBrace_ || inName_)) {
+        refuse(nameColumn_, "unclosed key name");
+    }
+    if (error_) {
+        return *error_;
+    }
+    return std::move(keys_);
+}
+
+std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view script) {
+    KeyScriptParser parser;
+    parser.feed(script);
+    return parser.finish();
+}
+
+} // namespace zevra

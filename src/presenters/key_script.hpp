@@ -1,0 +1,58 @@
+#pragma once
+// Key scripts: the text a headless run types, one key per character, {Name} for named keys.
+
+#include "platform/keys.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zevra {
+
+// The largest script the runner reads; a longer one is surely not a key script.
+inline constexpr std::size_t largestKeyScript = std::size_t{64} << 20;
+
+struct KeyScriptError {
+    int line = 1;
+    int column = 1;
+    std::string what;
+    std::string message() const;
+};
+
+// Every character is a key; a line feed, a carriage return or CR LF is one Enter; {Name} types a
+// named key and {{ a literal brace. Anything else outside printable ASCII is refused.
+//
+// The script may come in pieces of any size, as it is read: each piece is checked as it comes,
+// so a bad byte is refused without reading on, and the work is linear in the script's length.
+class KeyScriptParser {
+public:
+    // Takes the next piece; false once the script is refused (error() says why).
+    bool feed(std::string_view piece);
+    // The script has ended: an unfinished {Name} is refused. Gives the keys or the error.
+    std::variant<std::vector<Key>, KeyScriptError> finish();
+    const std::optional<KeyScriptError>& error() const { return error_; }
+
+private:
+    void take(char c);
+    void takeNameCharacter(char c);
+    void refuse(int column, std::string what);
+    void endLine();
+
+    std::vector<Key> keys_;
+    std::optional<KeyScriptError> error_;
+    int line_ = 1;
+    int column_ = 0; // of the last character taken
+    bool afterCarriageReturn_ = false;
+    bool afterBrace_ = false; // a { was the last character
+    bool inName_ = false;     // between { and }
+    int nameColumn_ = 0;      // where the open brace stands
+    std::string name_;
+    bool nameTooLong_ = false;
+};
+
+std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view script);
+
+} // namespace zevra

@@ -1,0 +1,184 @@
+#include "presenters/screen_dump.hpp"
+
+#include "platform/program_exit.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zevra {
+
+namespace {
+
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
+    throw ProgramExit(exitStatus::error, "zevra: cannot write " + path + ": " + why);
+}
+
+// A file being written under a temporary name beside its final one; removed unless it is
+// put in place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& path) : path_(path) {
+        const std::size_t slash = path.rfind('/');
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        std::string pattern = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        fd_ = ::mkstemp(pattern.data());
+        if (fd_ < 0) {
+            cannotWrite(path, std::strerror(errno));
+        }
+        temporary_ = pattern;
+        // mkstemp makes the file for its owner alone; a dump is an ordinary file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        if (!temporary_.empty()) {
+            ::unlink(temporary_.c_str());
+        }
+    }
+
+    void write(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t written = ::write(fd_, bytes, size);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                cannotWrite(path_, std::strerror(written < 0 ? errno : ENOSPC));
+            }
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    void putInPlace(ExistingFile existing) {
+        if (::fsync(fd_) != 0 && errno != EINVAL) {
+            cannotWrite(path_, std::strerror(errno));
+        }
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+            cannotWrite(path_, std::strerror(errno));
+        }
+        if (existing == ExistingFile::replace) {
+            if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+                cannotWrite(path_, std::strerror(errno));
+            }
+        } else {
+            // A hard link is made only where no file is: an existing one stays as it was.
+            if (::link(temporary_.c_str(), path_.c_str()) != 0) {
+                cannotWrite(path_,
+                            errno == EEXIST ? "a file of that name exists" : std::strerror(errno));
+            }
+            ::unlink(temporary_.c_str());
+        }
+        temporary_.clear();
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+};
+
+// libpng reports through these: its errors come back to us to be told once, in our words,
+// and it prints nothing of its own.
+struct PngFailure {
+    TemporaryFile* file = nullptr;
+    std::string why;
+};
+
+extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+    try {
+        failure->file->write(data, length);
+        return;
+    } catch (const ProgramExit& exit) {
+        failure->why = exit.what();
+    }
+    // Outside the handler: libpng leaves by a long jump, which no C++ exception may cross.
+    png_error(png, "write");
+}
+extern "C" void pngFlush(png_structp) {}
+extern "C" void pngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+extern "C" void pngWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+void writeFileWhole(const std::string& path, const std::string& contents, ExistingFile existing) {
+    TemporaryFile file(path);
+    file.write(contents.data(), contents.size());
+    file.putInPlace(existing);
+}
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    TemporaryFile file(path);
+    PngFailure failure{&file, {}};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        cannotWrite(path, "out of memory");
+    }
+    std::vector<png_color> palette;
+    for (const Rgb& colour : screen.displayPalette()) {
+        palette.push_back(png_color{colour.r, colour.g, colour.b});
+    }
+    std::vector<png_bytep> rows(screenHeight);
+    const std::vector<std::uint8_t>& pixels = screen.pixels();
+    for (int y = 0; y < screenHeight; ++y) {
+        // libpng only reads the rows; its interface is not const-correct.
+        rows[static_cast<std::size_t>(y)] =
+            const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth);
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        if (!failure.why.empty()) {
+            throw ProgramExit(exitStatus::error, failure.why);
+        }
+        cannotWrite(path, "the picture could not be encoded");
+    }
+    png_set_write_fn(png, &failure, pngWrite, pngFlush);
+    png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    file.putInPlace(existing);
+}
+
+std::string screenText(const Screen& screen) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(textRows) * (textColumns + 1));
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            text += screen.cellText(row, column);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void writeScreenText(const std::string& path, const Screen& screen) {
+    writeFileWhole(path, screenText(screen));
+}
+
+} // namespace zevra
