@@ -1,14 +1,20 @@
 // The headless runner as a newcomer or a script meets it: the real program, its files and its
 // exit statuses.
 #include "options.hpp"
+#include "presenters/key_script.hpp"
 #include "support/png_reader.hpp"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -108,12 +114,30 @@ struct BadInput {
     int status;
     std::string stderrMentions;   // in the one line of the message
     std::string screenShows = ""; // in the dump's text, when the game answered
+    std::string environment = ""; // a shell prefix: limits, variables
+    bool dumpWritten = true;      // a --dump shot leaves shot.png and shot.txt
 };
+
+// Every file of a folder with its contents, to show that a run changed none of them.
+std::map<fs::path, std::string> filesIn(const fs::path& dir) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), dir)] = slurp(entry.path());
+        }
+    }
+    return files;
+}
 
 TEST_F(CliTest, BadInputGetsAClearAnswer) {
     fs::create_directories(dir / "a-directory");
     fs::create_directories(dir / "taken.png");
     std::ofstream(dir / "a-file") << "x";
+    std::ofstream(dir / "game.txt") << "5\n0\nn";
+    fs::create_directories(dir / "old-run");
+    std::ofstream(dir / "old-run" / "0001.png") << "an earlier run's frame";
+    // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
+    const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
     const std::string dump = " --dump shot";
     const BadInput cases[] = {
         {"a line that is no number", "--headless" + dump, "abc\n", 3, "input ended",
@@ -129,6 +153,16 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"an unknown key name", "--headless", "5\n{Foo}\n", 2,
          "line 2, column 1: unknown key name {Foo}"},
         {"an unclosed brace", "--headless", "5{Enter", 2, "line 1, column 2: unclosed key name"},
+        {"a closed key name too long", "--headless", "5\n{ABCDEFGHIJKLMNOPQRSTUVWXYZ}\n", 2,
+         "line 2, column 1: key name {ABCDEFGHIJKLMNOP...} is too long"},
+        {"an endless script of NULs", "--headless --keys /dev/zero", "", 2,
+         "line 1, column 1: character 0x00"},
+        {"a dump over its own key script", "--headless --keys game.txt --dump game", "", 2,
+         "--dump game would overwrite the key script game.txt"},
+        {"dump-each into an earlier run's frames", "--headless --dump-each old-run", "5\n0\nn", 2,
+         "old-run already holds frames of another run (0001.png)"},
+        {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.png: File too large", "", fullDisk, false},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},
@@ -164,7 +198,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         for (const auto& entry : fs::directory_iterator(dir)) {
             before.insert(entry.path().filename());
         }
-        const ProgramRun r = run(c.arguments, c.input);
+        const auto contentsBefore = filesIn(dir);
+        const ProgramRun r = run(c.arguments, c.input, c.environment);
         EXPECT_EQ(r.status, c.status) << c.what;
         // One line, and after a bad option the usage.
         const std::string first = r.err.substr(0, r.err.find('\n') + 1);
@@ -180,6 +215,16 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
             EXPECT_TRUE(ours || before.contains(name) || name == "shot.png" || name == "shot.txt")
                 << c.what << " wrote " << name;
         }
+        // Nothing the user gave is changed, and a failed write leaves no file, whole or not.
+        for (const auto& [path, contents] : contentsBefore) {
+            if (path != "stdin" && path != "stdout" && path != "stderr") {
+                EXPECT_EQ(slurp(dir / path), contents) << c.what << " changed " << path;
+            }
+        }
+        if (c.arguments.find("--dump shot") != std::string::npos) {
+            EXPECT_EQ(fs::exists(dir / "shot.png"), c.dumpWritten) << c.what;
+            EXPECT_EQ(fs::exists(dir / "shot.txt"), c.dumpWritten) << c.what;
+        }
         fs::remove(dir / "shot.png");
         fs::remove(dir / "shot.txt");
     }
@@ -193,12 +238,13 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
 }
 
 TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {
-    const ProgramRun r = run("--windowed", "", std::string("env -u DISPLAY -u WAYLAND_DISPLAY "));
+    const ProgramRun r =
+        run("--windowed", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");
     EXPECT_EQ(r.status, 2);
-    // The display libraries may say something of their own before our line.
-    const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-    EXPECT_TRUE(last.starts_with("zevra: no display available")) << r.err;
-    EXPECT_NE(last.find("--headless"), std::string::npos) << r.err;
+    // Our line alone: the display libraries are not let say something of their own.
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_TRUE(r.err.starts_with("zevra: no display available")) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, HelpAndVersion) {
@@ -209,6 +255,120 @@ TEST_F(CliTest, HelpAndVersion) {
     const ProgramRun version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("zevra "));
+}
+
+TEST_F(CliTest, HelpAndVersionThatCannotBeWrittenAreErrors) {
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = "'" ZEVRA_BINARY "' " + std::string(option) +
+                                    " >/dev/full 2>'" + (dir / "stderr").string() + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << option;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << option;
+        EXPECT_EQ(slurp(dir / "stderr"), "zevra: cannot write to standard output\n") << option;
+    }
+}
+
+TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {
+    {
+        std::ofstream big(dir / "big.txt", std::ios::binary);
+        const std::string block(1 << 20, '1');
+        for (std::size_t i = 0; i <= largestKeyScript >> 20; ++i) {
+            big << block;
+        }
+    }
+    const ProgramRun r = run("--headless --keys big.txt --dump shot");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zevra: key script big.txt is larger than 64 MiB\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.png")) << "the game never started";
+}
+
+// A run stopped by SIGINT or SIGTERM: the program itself ends (it is not killed by the
+// signal), with 128 + the signal and a whole dump of the screen as it was.
+int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments, int signal,
+                 std::chrono::milliseconds after) {
+    int feed[2];
+    if (::pipe(feed) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The keys come from a pipe that stays open: the run waits for more.
+        ::dup2(feed[0], STDIN_FILENO);
+        ::close(feed[0]);
+        ::close(feed[1]);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(ZEVRA_BINARY)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(ZEVRA_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(feed[0]);
+    const std::string keys = "5\n";
+    EXPECT_EQ(::write(feed[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::this_thread::sleep_for(after);
+    ::kill(child, signal);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    ::close(feed[1]);
+    return raw;
+}
+
+TEST_F(CliTest, ASignalEndsAHeadlessRunWithItsDump) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        fs::remove(dir / "shot.png");
+        fs::remove(dir / "shot.txt");
+        const int raw = runAndSignal(dir, {"--headless", "--dump", "shot"}, signal,
+                                     std::chrono::milliseconds(400));
+        ASSERT_TRUE(WIFEXITED(raw)) << "killed by the signal, not ended by the program";
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal);
+        // Still reading its keys: the screen was blank.
+        const auto png = testing::readIndexedPng((dir / "shot.png").string());
+        ASSERT_TRUE(png) << "no whole dump";
+        std::string blankScreen;
+        for (int row = 0; row < 25; ++row) {
+            blankScreen += std::string(80, ' ') + "\n";
+        }
+        EXPECT_EQ(slurp(dir / "shot.txt"), blankScreen);
+    }
+}
+
+TEST_F(CliTest, ASignalAtAnyMomentIsNeverSuccess) {
+    // A long game of refused sources, a frame at every prompt.
+    std::string keys = "5\n";
+    for (int i = 0; i < 2000; ++i) {
+        keys += "1\n";
+    }
+    std::ofstream(dir / "long.txt") << keys << "0\nn";
+    for (int ms = 0; ms <= 50; ms += 5) {
+        fs::remove_all(dir / "frames");
+        const int raw = runAndSignal(
+            dir, {"--headless", "--keys", "long.txt", "--dump", "shot", "--dump-each", "frames"},
+            SIGTERM, std::chrono::milliseconds(ms));
+        // Before the program's first instruction only the default action can answer.
+        const bool ended = WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM;
+        const bool killed = WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM;
+        EXPECT_TRUE(ended || killed) << "signal after " << ms << " ms: status " << raw;
+        if (ended) {
+            EXPECT_TRUE(testing::readIndexedPng((dir / "shot.png").string())) << ms << " ms";
+        }
+        // No frame is left half written.
+        if (fs::exists(dir / "frames")) {
+            for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+                EXPECT_NE(entry.path().filename().string()[0], '.') << ms << " ms";
+                if (entry.path().extension() == ".png") {
+                    EXPECT_TRUE(testing::readIndexedPng(entry.path().string()))
+                        << entry.path() << " after " << ms << " ms";
+                }
+            }
+        }
+    }
 }
 
 } // namespace

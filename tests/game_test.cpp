@@ -59,15 +59,19 @@ TEST(GameFlow, TheBlankHoleEntryRoundsHalvesToEven) {
     }
 }
 
-TEST(GameFlow, ABlankHoleOutsideTheBoardIsAskedAgain) {
-    for (const std::string typed : {"16", "-1", "15.6", "1e30", "-0.6"}) {
+TEST(GameFlow, ABlankHoleOutsideTheBoardIsAskedAgainOnAClearScreen) {
+    const Outcome first = play("");
+    for (const std::string typed : {"16", "-1", "15.6", "1e30", "-0.6", "abc\n1e40\n99"}) {
         const Outcome outcome = play(typed + "\n");
         EXPECT_EQ(outcome.step, Step::newGame) << typed;
-        EXPECT_TRUE(outcome.showsAt(12, 1, "    Enter number of circle to leave blank? "))
-            << typed << ": [" << outcome.row(12) << "]";
-        EXPECT_EQ(outcome.row(12).find(typed), std::string::npos) << "row 12 was blanked";
-        EXPECT_EQ(outcome.inputWaits, 2) << typed;
+        // Nothing of the refused entry stays: the screen is as at the first asking.
+        EXPECT_EQ(outcome.screen.pixels(), first.screen.pixels()) << typed;
+        for (int row = 1; row <= textRows; ++row) {
+            EXPECT_EQ(outcome.row(row), first.row(row)) << typed << ", row " << row;
+        }
+        EXPECT_EQ(outcome.screen.cursor(), first.screen.cursor()) << typed;
     }
+    EXPECT_EQ(play("16\n").inputWaits, 2);
     const Outcome thenValid = play("99\n5\n");
     EXPECT_EQ(pegs(thenValid.board), "xxxx.xxxxxxxxxx");
 }
@@ -164,7 +168,6 @@ TEST(Turn, AMessageStaysUntilTheNextSourceIsEntered) {
 TEST(Turn, RedoFromStartAtTheDestinationScrollsTheBoardUp) {
     const Outcome outcome = play("1\n4\nabc\nxyz\n");
     EXPECT_EQ(outcome.step, Step::askDestinationHole);
-    EXPECT_GE(outcome.screen.scrollCount(), 1);
     // Two rows of scroll: the frame's bottom edge at y 235 has moved up with the text.
     EXPECT_EQ(outcome.screen.scrollCount(), 2);
     EXPECT_EQ(outcome.screen.pixel(340, 235 - 28), frameColour);

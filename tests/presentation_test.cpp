@@ -87,3 +87,33 @@ TEST(CursorBlink, BlinksAtTheCaretRateThenSettlesLit) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+TEST(TypeAhead, KeepsEveryKeyInOrderWhateverTheGameQueueHolds) {
+    TypeAhead typed;
+    for (int i = 0; i < 500; ++i) {
+        typed.push(Key::typed(static_cast<char>('0' + i % 10)));
+    }
+    KeyQueue game;
+    std::string read;
+    // The game reads a few keys between feeds, as it does between waits.
+    while (!typed.empty() || !game.empty()) {
+        typed.feed(game);
+        EXPECT_LE(game.size(), KeyQueue::capacity);
+        for (int i = 0; i < 7; ++i) {
+            if (const auto key = game.pop()) {
+                read += key->character;
+            }
+        }
+    }
+    ASSERT_EQ(read.size(), 500u);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(read[i], static_cast<char>('0' + i % 10)) << i;
+    }
+    EXPECT_FALSE(typed.feed(game)) << "nothing left to move";
+}
+
+} // namespace
+} // namespace zevra

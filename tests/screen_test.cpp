@@ -296,3 +296,69 @@ TEST(ClearScreen, BlanksPixelsAndCellsAndHomesTheCursor) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+// Row 5 is printed full of X; one drawing operation paints over pixels of cell (5, 10) alone,
+// and only that cell's character goes from the screen's text.
+TEST(Text, ACellPaintedOverLosesItsCharacter) {
+    SpriteStore store(100);
+    Screen source;
+    source.fillBox({0, 0}, {3, 3}, 9);
+    source.captureImage({0, 0}, {3, 3}, store, 0);
+    const int x = 9 * cellWidth + 2;  // inside column 10
+    const int y = 4 * cellHeight + 5; // inside row 5
+    const std::pair<std::string, std::function<void(Screen&)>> operations[] = {
+        {"plotPoint",
+         [&](Screen& s) {
+             s.plotPoint({x, y}, 4);
+         }},
+        {"drawLine",
+         [&](Screen& s) {
+             s.drawLine({x, y}, {x + 3, y}, 4);
+         }},
+        {"fillBox",
+         [&](Screen& s) {
+             s.fillBox({x, y}, {x + 4, y + 6}, 4);
+         }},
+        {"drawCircle",
+         [&](Screen& s) {
+             s.drawCircle({x + 2, y + 3}, 1, 4);
+         }},
+        {"stampImage Replace",
+         [&](Screen& s) {
+             s.stampImage({x, y}, store, 0, PutMode::Replace);
+         }},
+        {"stampImage Xor",
+         [&](Screen& s) {
+             s.stampImage({x, y}, store, 0, PutMode::Xor);
+         }},
+        {"floodFill",
+         [&](Screen& s) {
+             // A closed box of colour 4 in the cell, filled inside.
+             s.fillBox({x - 1, y - 1}, {x + 4, y + 4}, 4);
+             s.fillBox({x, y}, {x + 3, y + 3}, 0);
+             s.floodFill({x + 1, y + 1}, 12, 4);
+         }},
+    };
+    for (const auto& [name, paint] : operations) {
+        Screen screen;
+        screen.moveCursor(5, 1);
+        screen.print(std::string(80, 'X'));
+        paint(screen);
+        EXPECT_EQ(screen.cellText(5, 10), ' ') << name;
+        EXPECT_EQ(screen.cellText(5, 9), 'X') << name;
+        EXPECT_EQ(screen.cellText(5, 11), 'X') << name;
+        EXPECT_EQ(screen.cellText(4, 10), ' ') << name;
+    }
+    // Printing again puts the character back.
+    Screen screen;
+    screen.fillBox({0, 0}, {639, 349}, 4);
+    screen.moveCursor(5, 10);
+    screen.print("Y");
+    EXPECT_EQ(screen.cellText(5, 10), 'Y');
+}
+
+} // namespace
+} // namespace zevra

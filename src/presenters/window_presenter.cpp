@@ -139,6 +139,14 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Wayland needs XDG_RUNTIME_DIR, or an absolute WAYLAND_DISPLAY; without either, trying it
+    // only makes the Wayland library print a complaint of its own beside ours.
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtimeDir == nullptr || *runtimeDir == '\0') &&
+        (waylandDisplay == nullptr || *waylandDisplay != '/')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw ProgramExit(exitStatus::usage, std::string("zevra: no display available (") +
                                                  SDL_GetError() + "); try --headless");

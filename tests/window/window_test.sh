@@ -1,7 +1,7 @@
 #!/bin/sh
 # The game in a real window under Xvfb: typed at with xdotool, compared with the headless
-# runner's picture of the same keys, screenshot with F12, closed by the window manager's
-# close request and by signals.
+# runner's picture of the same keys, its picture's fit measured from outside, screenshot with
+# F12, closed by the window manager's close request and by signals at any moment.
 #   window_test.sh ZEVRA X11_PROBE
 set -eu
 zevra="$(realpath "$1")"
@@ -13,6 +13,7 @@ export ASAN_OPTIONS
 work="$(mktemp -d)"
 xvfb=""
 game=""
+launcher=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
     [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
@@ -25,13 +26,19 @@ fail() {
     exit 1
 }
 
+# Runs a command again and again until it succeeds, for up to 10 seconds.
+wait_until() {
+    for _ in $(seq 100); do
+        "$@" >"$work/last-try" 2>&1 && return 0
+        sleep 0.1
+    done
+    cat "$work/last-try" >&2
+    return 1
+}
+
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+wait_until test -s "$work/display" || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 # Full screen is the window manager's to grant, so the test runs one.
@@ -39,84 +46,121 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 0.5
 
-# Starts the game in the work folder and waits for its window. A background job starts with
-# SIGINT ignored; "env --default-signal=INT" as the launcher gives the game a terminal's default.
-launcher=""
+# Starts the game in the work folder through the probe, which reports how it ended (by itself
+# or killed by a signal), and waits for its window.
 start() {
-    # shellcheck disable=SC2086
-    (cd "$work" && exec $launcher "$zevra" "$@" 2>"$work/game.err") &
-    game=$!
-    window=""
-    for _ in $(seq 100); do
-        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)" || true
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared: $(cat "$work/game.err")"
+    rm -f "$work/pid" "$work/status"
+    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
+        2>"$work/game.err") &
+    launcher=$!
+    wait_until test -s "$work/pid" || fail "the game did not start"
+    game="$(cat "$work/pid")"
+    find_window() {
+        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
+        [ -n "$window" ]
+    }
+    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
+    window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-# Waits for the game to end and checks its exit status.
+# Waits for the game to end and checks that it ended by itself with that status.
 expect_exit() {
-    status=0
-    wait "$game" || status=$?
+    wait "$launcher" || true
     game=""
-    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1 ($(cat "$work/game.err"))"
+    ended="$(cat "$work/status")"
+    [ "$ended" = "exited $1" ] || fail "the game $ended, expected exited $1 ($(cat "$work/game.err"))"
 }
+
+matches() { "$probe" match "$window" "$@"; }
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+geometry_is_not() { [ "$(geometry)" != "$1" ]; }
 
 printf '5\n0\n' | "$zevra" --headless --dump "$work/headless" || [ $? -eq 3 ]
 
 start --windowed
-sleep 0.5
 xdotool type --delay 30 "5"
 xdotool key Return
-sleep 0.3
 xdotool type --delay 30 "0"
 xdotool key KP_Enter
-sleep 1
-"$probe" match "$window" "$work/headless.png" "${ZEVRA_WINDOW_SHOT:-$work/window.png}" ||
+wait_until matches "$work/headless.png" "${ZEVRA_WINDOW_SHOT:-$work/window.png}" ||
     fail "the window does not show the headless picture"
 
 # A wider window keeps the 4:3 picture, with black bars at the sides.
 xdotool windowsize "$window" 1400 700
-sleep 1
-"$probe" match "$window" "$work/headless.png" || fail "the resized window lost the picture"
+wait_until matches "$work/headless.png" || fail "the resized window lost the picture"
 
 # F11 and Alt+Enter switch to full screen (1600 x 1200, itself 4:3) and back; neither is a
 # key of the game, so the picture stays the same.
-geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
 xdotool key F11
-sleep 1
-[ "$(geometry)" = "1600x1200" ] || fail "F11 gave a window of $(geometry), not the full screen"
-"$probe" match "$window" "$work/headless.png" || fail "the full screen lost the picture"
+wait_until geometry_is 1600x1200 || fail "F11 gave a window of $(geometry), not the full screen"
+wait_until matches "$work/headless.png" || fail "the full screen lost the picture"
 xdotool key alt+Return
-sleep 1
-[ "$(geometry)" != "1600x1200" ] || fail "Alt+Enter did not leave full screen"
-"$probe" match "$window" "$work/headless.png" || fail "Alt+Enter reached the game"
+wait_until geometry_is_not 1600x1200 || fail "Alt+Enter did not leave full screen"
+wait_until matches "$work/headless.png" || fail "Alt+Enter reached the game"
 
 # F12 saves exactly what the headless runner dumps.
 xdotool key F12
-sleep 0.5
-shot="$(ls "$work"/zevra-*.png 2>/dev/null | head -n 1)"
-[ -n "$shot" ] || fail "F12 saved no screenshot"
+shot_saved() { ls "$work"/zevra-*.png >/dev/null 2>&1; }
+wait_until shot_saved || fail "F12 saved no screenshot"
+shot="$(ls "$work"/zevra-*.png | head -n 1)"
 cmp -s "$shot" "$work/headless.png" || fail "the screenshot differs from the headless dump"
 
 # Keys that are neither Y nor N change nothing; the close request ends the game with 0.
 xdotool key x F1 Up
 sleep 0.3
-"$probe" match "$window" "$work/headless.png" || fail "an ignored key changed the picture"
+matches "$work/headless.png" >/dev/null || fail "an ignored key changed the picture"
 "$probe" close "$window"
 expect_exit 0
 
-start --scale 1
-sleep 0.5
+# The picture's fit, measured from outside: the title's green screen, held by a slow count,
+# against the black bars, in windows of three shapes. A signal during the pause is handled
+# by the program itself.
+start --windowed --count-rate 1
+for size in "1280 960" "1400 700" "1000 900"; do
+    # shellcheck disable=SC2086
+    xdotool windowsize "$window" $size
+    wait_until "$probe" edges "$window" || fail "the picture does not fit $size to the pixel"
+done
 kill -TERM "$game"
 expect_exit 143
 
-launcher="env --default-signal=INT"
 start --windowed
-sleep 0.5
 kill -INT "$game"
 expect_exit 130
+
+# A signal at any moment of the start, even before the window: never taken for the player's N.
+for ms in 0 10 20 30 40 50; do
+    ended="$("$probe" signal-after "$ms" 15 "$zevra" --windowed 2>/dev/null)"
+    case "$ended" in
+        "exited 143" | "signalled 15") ;;
+        *) fail "SIGTERM after $ms ms: the game $ended" ;;
+    esac
+done
+
+# 500 keys typed at once, during a message pause and the redraws after it, are all read: the
+# window ends on the headless runner's screen of the same keys.
+burst=""
+for _ in $(seq 100); do burst="${burst}16
+"; done
+for hole in 4 1 9 2 11 4 12 5 2 7 3 8 10 3 1 6 7 9 14 12 6 13 12 14 15 13; do
+    burst="${burst}${hole}
+"
+done
+while [ "${#burst}" -lt 500 ]; do burst="${burst}x"; done
+printf '1\n1\n%s' "$burst" | "$zevra" --headless --dump "$work/burst" || [ $? -eq 3 ]
+grep -q "SUPER GENIUS" "$work/burst.txt" || fail "the burst's keys do not win the game"
+start --windowed
+xdotool type --delay 30 "1"
+xdotool key Return
+xdotool type --delay 30 "1"
+xdotool key Return
+# One xdotool call for all 500 keys, a newline typed as Return.
+# shellcheck disable=SC2046
+xdotool key --delay 0 $(printf '%s' "$burst" | tr '\n' 'R' | sed 's/./& /g; s/R/Return/g') >/dev/null
+wait_until matches "$work/burst.png" || fail "keys typed ahead were lost"
+"$probe" close "$window"
+expect_exit 0
 
 echo "window test: all passed"

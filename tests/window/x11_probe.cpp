@@ -1,16 +1,28 @@
-// Looks at a window of the game under an X server, for the window test:
+// Looks at a window of the game under an X server, and runs the game, for the window test:
 //   x11_probe match WINDOW HEADLESS.png [SHOT.png]  the window shows the dump, at 4:3
+//   x11_probe edges WINDOW                          the picture's edges, found by its colour
 //   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
+//   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
+//       actions, writes its pid, and at its end "exited N" or "signalled N"
+//   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
+//       prints how it ended
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,10 +92,21 @@ bool near(const zevra::Rgb& a, const zevra::Rgb& b) {
     return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
 }
 
+// Where the 640 x 350 picture must stand in a window of that size, worked out here from the
+// numbers alone: as wide as the window and 3/4 of that high, or as high as the window and 4/3
+// of that wide, whichever fits, centred.
+Rect expectedPicture(int width, int height) {
+    const bool barsAtTheSides = width * 3 > height * 4;
+    const int pictureWidth = barsAtTheSides ? height * 4 / 3 : width;
+    const int pictureHeight = barsAtTheSides ? height : width * 3 / 4;
+    return Rect{(width - pictureWidth) / 2, (height - pictureHeight) / 2, pictureWidth,
+                pictureHeight};
+}
+
 // Every window pixel whose screen pixel sits in a patch of one colour must show that colour;
 // pixels at colour edges may blend. The bars beside the 4:3 picture are black.
 int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
-    const Rect target = zevra::fitDisplayAspect(shot.width, shot.height);
+    const Rect target = expectedPicture(shot.width, shot.height);
     long checked = 0;
     long wrong = 0;
     for (int y = 0; y < shot.height; ++y) {
@@ -119,6 +142,73 @@ int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
     return wrong == 0 && checked > shot.width * shot.height / 2 ? 0 : 1;
 }
 
+// The picture's edges in the window, found where its colour (not black: the title's green)
+// meets the black bars; prints them beside where they must be, and fails unless they agree to
+// the pixel.
+int edges(const Shot& shot) {
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (!near(shot.at(x, y), zevra::Rgb{0, 0, 0})) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const Rect found{left, top, right - left + 1, bottom - top + 1};
+    const Rect expected = expectedPicture(shot.width, shot.height);
+    std::printf("window %dx%d: picture %dx%d at (%d, %d), expected %dx%d at (%d, %d)\n", shot.width,
+                shot.height, found.width, found.height, found.x, found.y, expected.width,
+                expected.height, expected.x, expected.y);
+    return found == expected ? 0 : 1;
+}
+
+// Starts the program with SIGINT and SIGTERM at their default actions (a background job of a
+// shell starts with SIGINT ignored).
+pid_t spawn(char** argv) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    return child;
+}
+
+// How a process ended, as its parent sees it: exited by itself, or killed by a signal.
+std::string howItEnded(pid_t child) {
+    int raw = 0;
+    while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(raw) ? "exited " + std::to_string(WEXITSTATUS(raw))
+                          : "signalled " + std::to_string(WTERMSIG(raw));
+}
+
+int launch(const char* pidFile, const char* statusFile, char** argv) {
+    const pid_t child = spawn(argv);
+    if (std::FILE* file = std::fopen(pidFile, "w")) {
+        std::fprintf(file, "%d\n", static_cast<int>(child));
+        std::fclose(file);
+    }
+    const std::string ended = howItEnded(child);
+    if (std::FILE* file = std::fopen(statusFile, "w")) {
+        std::fprintf(file, "%s\n", ended.c_str());
+        std::fclose(file);
+    }
+    return 0;
+}
+
+int signalAfter(int ms, int signal, char** argv) {
+    const pid_t child = spawn(argv);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ::kill(child, signal);
+    std::printf("%s\n", howItEnded(child).c_str());
+    return 0;
+}
+
 int close(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -136,20 +226,30 @@ int close(Display* display, Window window) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: x11_probe match WINDOW HEADLESS.png [SHOT.png] | close WINDOW\n");
+        std::fprintf(stderr, "usage: x11_probe match WINDOW HEADLESS.png [SHOT.png] | edges "
+                             "WINDOW | close WINDOW | launch PIDFILE STATUSFILE PROGRAM... | "
+                             "signal-after MS SIGNAL PROGRAM...\n");
         return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "launch" && argc >= 5) {
+        return launch(argv[2], argv[3], argv + 4);
+    }
+    if (command == "signal-after" && argc >= 5) {
+        return signalAfter(std::atoi(argv[2]), std::atoi(argv[3]), argv + 4);
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "x11_probe: no display\n");
         return 2;
     }
-    const std::string command = argv[1];
     const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     int status = 2;
     if (command == "close") {
         status = close(display, window);
+    } else if (command == "edges") {
+        Shot shot;
+        status = grab(display, window, shot) ? edges(shot) : 2;
     } else if (command == "match" && argc >= 4) {
         Shot shot;
         const auto dump = zevra::testing::readIndexedPng(argv[3]);
