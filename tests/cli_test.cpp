@@ -100,8 +100,23 @@ TEST_F(CliTest, DumpWritesAnIndexedPictureAndTheTextAtExit) {
 }
 
 TEST_F(CliTest, AKeysFileWithCrLfPlaysTheSame) {
-    std::ofstream(dir / "keys.txt", std::ios::binary) << "5\r\n0\r\nN";
-    EXPECT_EQ(run("--headless --keys keys.txt").status, 0);
+    // Read as two Enters, CR LF would answer the source prompt with an empty line, 0, and end
+    // the game; read as one, the 1 is a source refused with a message.
+    std::ofstream(dir / "keys.txt", std::ios::binary) << "5\r\n1\r\n";
+    const ProgramRun r = run("--headless --keys keys.txt --dump shot");
+    EXPECT_EQ(r.status, 3);
+    const std::string text = slurp(dir / "shot.txt");
+    EXPECT_NE(text.find("No where to jump!"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Play again"), std::string::npos) << text;
+}
+
+TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
+    const ProgramRun r = run("--headless --dump-each d", "5\n0\nn");
+    EXPECT_EQ(r.status, 0);
+    // The blank hole, the source prompt, then the question.
+    EXPECT_NE(slurp(dir / "d" / "0003.txt").find("Play again <Y> or <N>"), std::string::npos);
+    EXPECT_TRUE(testing::readIndexedPng((dir / "d" / "0003.png").string()));
+    EXPECT_FALSE(fs::exists(dir / "d" / "0004.txt"));
 }
 
 // Every kind of bad input the program meets, and what it gets: a one-line message and the

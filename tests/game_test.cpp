@@ -1,10 +1,12 @@
 #include "core/game.hpp"
+#include "core/rating.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "support/scenario.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -103,6 +105,10 @@ TEST(Turn, FollowsTheStateTableRowByRow) {
         {"all landing holes full", "5\n1\n", Step::askSourceHole, "xxxx.xxxxxxxxxx",
          "No where to jump!"},
         {"a landing hole empty", "5\n12\n", Step::askDestinationHole, "xxxx.xxxxxxxxxx", noMessage},
+        {"the first landing hole full, a later one empty", "6\n1\n", Step::askDestinationHole,
+         "xxxxx.xxxxxxxxx", noMessage},
+        {"the same from the other side", "4\n6\n", Step::askDestinationHole, "xxx.xxxxxxxxxxx",
+         noMessage},
         {"the jump 4 to 1", "1\n" + jump(4, 1), Step::askSourceHole, "x.x.xxxxxxxxxxx", noMessage},
         {"destination not a hole", "1\n4\n0\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
         {"destination 16", "1\n4\n16\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
@@ -126,6 +132,28 @@ TEST(Turn, FollowsTheStateTableRowByRow) {
                 << c.name << ": [" << outcome.row(22) << "]";
         }
     }
+}
+
+TEST(Turn, EveryPlaceInAFourHoleLandingListIsLookedAt) {
+    const std::pair<int, std::array<int, 4>> lists[] = {
+        {4, {1, 6, 11, 13}}, {6, {1, 4, 13, 15}}, {13, {4, 6, 11, 15}}};
+    for (const auto& [source, landings] : lists) {
+        for (const int empty : landings) {
+            // Only that landing hole is empty: the source check must find it, wherever it
+            // stands in the list.
+            const Outcome outcome =
+                play(std::to_string(empty) + "\n" + std::to_string(source) + "\n");
+            EXPECT_EQ(stepName(outcome.step), stepName(Step::askDestinationHole))
+                << "source " << source << ", hole " << empty << " empty";
+            EXPECT_TRUE(outcome.showsAt(22, 30, noMessage)) << source << ", " << empty;
+        }
+    }
+}
+
+TEST(Turn, ThePausesCountFiveHundredInTheTitleAndNineteenThousandAfterAMessage) {
+    EXPECT_EQ(play("5\n").pauseCounts, (std::vector<long>{500}));
+    EXPECT_EQ(play("5\n1\n").pauseCounts, (std::vector<long>{500, 19000}));
+    EXPECT_EQ(play("4\n" + jump(1, 4) + jump(4, 1)).pauseCounts, (std::vector<long>{500, 19000}));
 }
 
 TEST(Turn, ASourceThatIsNoHoleTakesNoDestinationButOneOutsideTheBoard) {
@@ -182,6 +210,21 @@ struct RatingCase {
     std::string keys;
     std::string rating;
 };
+
+TEST(EndGame, TheRatingTableByPegCount) {
+    const std::pair<int, std::optional<std::string_view>> rows[] = {
+        {0, std::nullopt},
+        {1, "SUPER GENIUS!!!"},
+        {2, "GENIUS!!"},
+        {3, "SMART COOKIE!"},
+        {4, "TRY A LITTLE HARDER NEXT TIME."},
+        {5, "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!"},
+        {15, "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!"},
+    };
+    for (const auto& [count, rating] : rows) {
+        EXPECT_EQ(ratingMessage(count), rating) << count;
+    }
+}
 
 TEST(EndGame, RatesThePegsLeft) {
     const std::string fromOne = "1\n" + jump(4, 1) + jump(9, 2) + jump(1, 4) + jump(6, 1) +

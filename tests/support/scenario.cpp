@@ -43,6 +43,9 @@ Outcome play(std::string_view keyScript) {
     outcome.pegCount = game.pegCount();
     outcome.inputWaits = presenter.waitsSeen();
     outcome.pauses = presenter.pausesSeen();
+    for (const std::chrono::microseconds length : presenter.pauseLengths()) {
+        outcome.pauseCounts.push_back(length.count() * defaultCountRate / 1'000'000);
+    }
     outcome.step = game.currentStep();
     return outcome;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zevra::testing {
 
@@ -18,6 +19,8 @@ struct Outcome {
     int pegCount = 0;
     int inputWaits = 0;
     int pauses = 0;
+    // How many counts each pause counted, in order.
+    std::vector<long> pauseCounts;
     Step step = Step::startUp;
 
     std::string row(int row) const;
