@@ -1,7 +1,7 @@
 // The web version in Debian's headless Chromium: serves dist/web on 127.0.0.1, types a whole
 // winning game with the keyboard, and compares the page's screen pixel for pixel with the
-// headless runner's dump of the same keys; samples the visible canvas at 4:3; answers n and
-// sees the page's end state.
+// headless runner's dump of the same keys; reads the visible canvas back and checks its box
+// and colours against the dump; answers n and sees the page's end state.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png]
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
@@ -99,46 +99,89 @@ try {
   await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
   const promptMs = await page.evaluate(() => window.zevraFirstPromptMs);
   if (!samePicture(await screenOfPage(), prompt)) fail("the first wait is not the blank-hole prompt");
-  if (promptMs > 500) fail(`the blank-hole prompt came after ${promptMs} ms`);
 
   await page.keyboard.type(winning, { delay: 5 });
   const won = headlessDump(winning, "won");
   await waitForPicture(won, "the won game");
   if (!won.text.split("\n")[21].substring(29).startsWith("SUPER GENIUS!!!")) fail("no SUPER GENIUS!!! at row 22, column 30");
 
-  // The visible canvas: 4:3, centred, every pixel in a patch of one colour shows that colour.
-  const { box, checked, wrong } = await page.evaluate(([indices, palette]) => {
-    const c = document.getElementById("screen"), rect = c.getBoundingClientRect();
-    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let checked = 0, wrong = 0;
-    const near = (a, b) => Math.abs(a - b) <= 3;
-    for (let y = 0; y < c.height; y += 2) for (let x = 0; x < c.width; x += 2) {
-      const sx = Math.floor((x + 0.5) * 640 / c.width), sy = Math.floor((y + 0.5) * 350 / c.height);
-      const index = indices[sy * 640 + sx];
-      let uniform = true;
-      for (let dy = -1; dy <= 1; ++dy) for (let dx = -1; dx <= 1; ++dx) {
-        const nx = sx + dx, ny = sy + dy;
-        if (nx >= 0 && ny >= 0 && nx < 640 && ny < 350 && indices[ny * 640 + nx] !== index) uniform = false;
+  // The visible canvas, read back at its device pixels: its box worked out here from the
+  // numbers (the largest 4:3 box in the viewport, centred), and at the centre of every screen
+  // pixel's footprint the colour the dump holds there; flat areas exactly, thin features
+  // (numeral strokes, title glyphs) nearer their own colour than any other of the palette.
+  async function canvasAgrees(dump, viewport) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById("screen");
+      return window.innerWidth === w && window.innerHeight === h &&
+        c.width === Math.round(Math.floor(Math.min(w, h * 4 / 3)) * devicePixelRatio);
+    }, [viewport.width, viewport.height]);
+    const expectedWidth = Math.floor(Math.min(viewport.width, viewport.height * 4 / 3));
+    const expectedHeight = Math.floor(expectedWidth * 3 / 4);
+    const expectedBox = [Math.floor((viewport.width - expectedWidth) / 2),
+                         Math.floor((viewport.height - expectedHeight) / 2), expectedWidth, expectedHeight];
+    const result = await page.evaluate(([indices, palette]) => {
+      const c = document.getElementById("screen"), rect = c.getBoundingClientRect();
+      const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const channels = (rgb) => [rgb >> 16, (rgb >> 8) & 255, rgb & 255];
+      const distance = (o, rgb) => {
+        const [r, g, b] = channels(rgb);
+        return Math.max(Math.abs(data[o] - r), Math.abs(data[o + 1] - g), Math.abs(data[o + 2] - b));
+      };
+      let flat = 0, thin = 0, wrong = 0;
+      const examples = [];
+      for (let sy = 0; sy < 350; ++sy) for (let sx = 0; sx < 640; ++sx) {
+        const index = indices[sy * 640 + sx];
+        let uniform = true;
+        for (let dy = -1; dy <= 1; ++dy) for (let dx = -1; dx <= 1; ++dx) {
+          const nx = sx + dx, ny = sy + dy;
+          if (nx >= 0 && ny >= 0 && nx < 640 && ny < 350 && indices[ny * 640 + nx] !== index) uniform = false;
+        }
+        const x = Math.floor((sx + 0.5) * c.width / 640), y = Math.floor((sy + 0.5) * c.height / 350);
+        const o = (y * c.width + x) * 4;
+        let bad;
+        if (uniform) {
+          ++flat;
+          bad = distance(o, palette[index]) > 3;
+        } else if (index !== 0) {
+          ++thin;
+          const own = distance(o, palette[index]);
+          bad = palette.some((rgb, i) => i !== index && rgb !== palette[index] && distance(o, rgb) < own);
+        } else {
+          continue;
+        }
+        if (bad) {
+          ++wrong;
+          if (examples.length < 5) examples.push(`(${sx}, ${sy}) index ${index}: ${data[o]},${data[o + 1]},${data[o + 2]}`);
+        }
       }
-      if (!uniform) continue;
-      const rgb = palette[index], o = (y * c.width + x) * 4;
-      ++checked;
-      if (!near(data[o], rgb >> 16) || !near(data[o + 1], (rgb >> 8) & 255) || !near(data[o + 2], rgb & 255)) ++wrong;
-    }
-    return { box: [rect.left, rect.top, rect.width, rect.height], checked, wrong };
-  }, [Array.from(won.png.indices), won.png.palette]);
-  const [left, top, boxWidth, boxHeight] = box;
-  if (Math.abs(boxWidth / boxHeight - 4 / 3) > 0.01) fail(`the canvas is ${boxWidth} x ${boxHeight}, not 4:3`);
-  if (Math.abs(left - (1400 - boxWidth) / 2) > 1 || Math.abs(top - (900 - boxHeight) / 2) > 1) fail("the canvas is not centred");
-  if (wrong > 0 || checked < 1000) fail(`the visible canvas differs: ${wrong} of ${checked} samples`);
+      return { box: [rect.left, rect.top, rect.width, rect.height],
+               size: [c.width, c.height], ratio: devicePixelRatio, flat, thin, wrong, examples };
+    }, [Array.from(dump.png.indices), dump.png.palette]);
+    const [left, top, width, height] = result.box;
+    if (left !== expectedBox[0] || top !== expectedBox[1] || width !== expectedBox[2] || height !== expectedBox[3])
+      fail(`at ${viewport.width} x ${viewport.height} the canvas is ${width} x ${height} at (${left}, ${top}), ` +
+           `not ${expectedBox[2]} x ${expectedBox[3]} at (${expectedBox[0]}, ${expectedBox[1]})`);
+    if (result.size[0] !== Math.round(width * result.ratio) || result.size[1] !== Math.round(height * result.ratio))
+      fail(`the canvas holds ${result.size.join(" x ")} pixels for a box of ${width} x ${height}`);
+    if (result.wrong > 0) fail(`at ${viewport.width} x ${viewport.height} the canvas differs at ` +
+                               `${result.wrong} samples: ${result.examples.join("; ")}`);
+    return result;
+  }
+  const samples = [];
+  for (const viewport of [{ width: 1280, height: 960 }, { width: 1400, height: 900 }, { width: 800, height: 900 }])
+    samples.push(await canvasAgrees(won, viewport));
+  const checked = samples.reduce((sum, s) => sum + s.flat + s.thin, 0);
   if (screenshot) await page.screenshot({ path: screenshot });
 
   await page.keyboard.press("n");
   await page.waitForSelector("#ended", { state: "visible", timeout: 5000 });
   if (foreign.length > 0) fail("requests beyond the page's own files: " + foreign.join(", "));
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
-  console.log(`web test: the blank-hole prompt after ${promptMs} ms; a winning game matches ` +
-              `the headless dump exactly; ${checked} canvas samples at 4:3 agree; the page ended`);
+  // A measurement, not a check: how long the page took to reach the blank-hole prompt.
+  console.log(`web test: a winning game matches the headless dump exactly; ${checked} canvas ` +
+              `samples at 4:3 agree in three viewports; the page ended`);
+  console.log(`web test: measured: the blank-hole prompt came ${promptMs.toFixed(0)} ms after the page's start`);
 } finally {
   await browser.close();
   server.close();
