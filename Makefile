@@ -23,10 +23,10 @@ build:
 # The web version: the same game, screen and keyboard code compiled to WebAssembly with
 # Debian's emscripten, and a page of our own, in dist/web/.
 WEB_SOURCES := $(wildcard src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
-	src/platform/keys.cpp src/platform/number_parser.cpp src/presenters/presentation.cpp \
+	src/platform/keys.cpp src/platform/number_parser.cpp src/platform/presenter.cpp src/presenters/presentation.cpp \
 	src/platform/screen.cpp src/presenters/web_presenter.cpp src/web_main.cpp
 WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY \
-	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraScreenPixels,_zevraScreenPalette \
+	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraClick,_zevraScreenPixels,_zevraScreenPalette \
 	-sENVIRONMENT=web -sINITIAL_MEMORY=16MB
 web: build
 	@scripts/ensure-packages emscripten

@@ -1,6 +1,7 @@
 // The entry of the web page: the game on the page's canvas, keys from the page. The page calls
-// zevraKey for every key; zevraScreenPixels and zevraScreenPalette let it (and its test) read
-// the screen; zevraEnded tells it that the player declined another game.
+// zevraKey for every key and zevraClick for every click or tap on the canvas; zevraScreenPixels and
+// zevraScreenPalette let it (and its test) read the screen; zevraEnded tells it that the player
+// declined another game.
 
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
@@ -23,6 +24,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void zevraKey(int character, int scanCode) {
     zevra::WebPresenter::keyTyped(
         zevra::Key{static_cast<char>(character), static_cast<std::uint8_t>(scanCode)});
+}
+
+EMSCRIPTEN_KEEPALIVE void zevraClick(int x, int y, int canvasWidth, int canvasHeight) {
+    zevra::WebPresenter::clicked(zevra::Point{x, y}, canvasWidth, canvasHeight);
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zevraScreenPixels() {

@@ -4,6 +4,7 @@
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
+#include "presenters/presentation.hpp"
 #include "support/scenario.hpp"
 
 #include <array>
@@ -342,6 +343,133 @@ TEST(TypeAhead, KeysTypedDuringAPauseAreReadInOrder) {
     EXPECT_THROW(game.play(), ProgramExit);
     EXPECT_EQ(game.currentStep(), Step::askSourceHole);
     EXPECT_EQ(pegs(game.board()), "xxxxxxx.xxx.xxx");
+}
+
+} // namespace
+} // namespace zevra
+
+namespace zevra {
+namespace {
+
+// A player who clicks: each click names a hole (0: the screen's corner, on no target) or a
+// letter of the replay question, at the centre of its place in a 1280 x 960 window; the
+// clicks are mapped by the presenters' shared hit test.
+class ClickingPresenter : public HeadlessPresenter {
+public:
+    ClickingPresenter(std::vector<Key> typedFirst, std::vector<std::string> clicks)
+        : HeadlessPresenter(std::move(typedFirst)), clicks_(std::move(clicks)) {}
+
+    void offerClicks(std::span<const ClickTarget> targets) override {
+        targets_.assign(targets.begin(), targets.end());
+    }
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override {
+        if (keysLeft() > 0 || next_ == clicks_.size()) {
+            HeadlessPresenter::waitForKey(screen, keys, wait);
+            return;
+        }
+        const std::string& click = clicks_[next_++];
+        const Rect window{0, 0, 1280, 960};
+        const Point at = click == "y" || click == "n" ? replyPoint(click) : holeCentre(click);
+        // The centre of the screen pixel, in window pixels.
+        const Point output{(2 * at.x + 1) * window.width / (2 * screenWidth),
+                           (2 * at.y + 1) * window.height / (2 * screenHeight)};
+        for (const Key key : keysForClick(targets_, output, window)) {
+            keys.push(key);
+        }
+        if (keys.empty()) {
+            ++missed_;
+            HeadlessPresenter::waitForKey(screen, keys, wait);
+        }
+    }
+    int missed() const { return missed_; }
+
+private:
+    static Point holeCentre(const std::string& hole) {
+        if (hole == "0") {
+            return {0, 0};
+        }
+        const Point p = holePoint(std::stoi(hole));
+        return {p.x + 20, p.y + 20};
+    }
+    static Point replyPoint(const std::string& letter) {
+        // "Play again <Y> or <N>" from row 23, column 35: the letters at columns 47 and 54.
+        const int column = letter == "y" ? 47 : 54;
+        return {(column - 1) * cellWidth + 4, 22 * cellHeight + 7};
+    }
+
+    std::vector<std::string> clicks_;
+    std::size_t next_ = 0;
+    std::vector<ClickTarget> targets_;
+    int missed_ = 0;
+};
+
+Outcome playByClicks(std::string_view typedFirst, std::vector<std::string> clicks,
+                     int* missed = nullptr) {
+    ClickingPresenter presenter(std::get<std::vector<Key>>(parseKeyScript(typedFirst)),
+                                std::move(clicks));
+    Console console(presenter);
+    Game game(console);
+    Outcome outcome;
+    try {
+        game.play();
+        outcome.status = exitStatus::success;
+    } catch (const ProgramExit& exit) {
+        outcome.status = exit.status();
+    }
+    outcome.screen = console.screen();
+    outcome.board = game.board();
+    outcome.step = game.currentStep();
+    if (missed != nullptr) {
+        *missed = presenter.missed();
+    }
+    return outcome;
+}
+
+TEST(Clicks, AWholeGameWonByClicksShowsWhatTypingShows) {
+    std::vector<std::string> clicks;
+    for (int hole :
+         {4, 1, 9, 2, 11, 4, 12, 5, 2, 7, 3, 8, 10, 3, 1, 6, 7, 9, 14, 12, 6, 13, 12, 14, 15, 13}) {
+        clicks.push_back(std::to_string(hole));
+    }
+    const Outcome clicked = playByClicks("1\n", clicks);
+    const Outcome typed = play(winningGame);
+    EXPECT_EQ(clicked.step, Step::endGame);
+    EXPECT_EQ(clicked.screen.pixels(), typed.screen.pixels());
+    for (int row = 1; row <= textRows; ++row) {
+        EXPECT_EQ(clicked.row(row), typed.row(row)) << row;
+    }
+    // The replay question: <N> ends the run.
+    clicks.push_back("n");
+    EXPECT_EQ(playByClicks("1\n", clicks).status, exitStatus::success);
+}
+
+TEST(Clicks, TypeOnlyWhereAndWhenTheGameOffersThem) {
+    // A half-typed source is replaced by the clicked hole.
+    const Outcome replaced = playByClicks("5\n13", {"12", "5"});
+    EXPECT_EQ(pegs(replaced.board), "xxxxxxx.xxx.xxx") << "12 over 8 into 5";
+    int missed = 0;
+    // At the blank-hole prompt a click types nothing; off the discs neither.
+    playByClicks("", {"5"}, &missed);
+    EXPECT_EQ(missed, 1);
+    playByClicks("5\n", {"0"}, &missed);
+    EXPECT_EQ(missed, 1);
+    // At the replay question <Y> starts a new game.
+    EXPECT_EQ(playByClicks("5\n0\n", {"y"}).step, Step::newGame);
+}
+
+TEST(Clicks, TheHitTestIsTheDiscAndTheLetterbox) {
+    const ClickTarget disc{{100, 100}, 41, 31, true, {keys::enter}};
+    EXPECT_TRUE(disc.contains({120, 115}));
+    EXPECT_TRUE(disc.contains({100, 115})) << "the left end of the middle row";
+    EXPECT_TRUE(disc.contains({140, 115}));
+    EXPECT_FALSE(disc.contains({100, 100})) << "a corner of the box is outside the disc";
+    EXPECT_FALSE(disc.contains({141, 115}));
+    // A window with bars at the sides: 1600 x 900 shows the picture 1200 x 900 at x 200.
+    const Rect target{200, 0, 1200, 900};
+    EXPECT_FALSE(screenPointAt({199, 450}, target));
+    EXPECT_EQ(screenPointAt({200, 0}, target), (Point{0, 0}));
+    EXPECT_EQ(screenPointAt({1399, 899}, target), (Point{639, 349}));
+    EXPECT_FALSE(screenPointAt({1400, 450}, target));
 }
 
 } // namespace

@@ -29,6 +29,37 @@ constexpr int promptColour = 7;
 constexpr int endColour = 14;
 constexpr long messagePause = 19000;
 
+// A click on a hole's disc types its number as a fresh line: Esc, the digits, Enter.
+std::vector<ClickTarget> holeClickTargets() {
+    std::vector<ClickTarget> targets;
+    for (int hole = 1; hole <= holeCount; ++hole) {
+        const Point image = holePoint(hole);
+        std::vector<Key> keys{keys::escape};
+        for (const char digit : std::to_string(hole)) {
+            keys.push_back(Key::typed(digit));
+        }
+        keys.push_back(keys::enter);
+        // The disc, 41 wide and 31 high, about the image's point + (20, 20).
+        targets.push_back(ClickTarget{{image.x, image.y + 5}, 41, 31, true, std::move(keys)});
+    }
+    return targets;
+}
+
+// A click on the <Y> or the <N> of the replay question types that key.
+std::vector<ClickTarget> replyClickTargets() {
+    std::vector<ClickTarget> targets;
+    for (const char answer : {'Y', 'N'}) {
+        const std::size_t at = messages::playAgain.find(std::string{'<', answer, '>'});
+        const int column = replayColumn + static_cast<int>(at);
+        targets.push_back(ClickTarget{{(column - 1) * cellWidth, (replayRow - 1) * cellHeight},
+                                      3 * cellWidth,
+                                      cellHeight,
+                                      false,
+                                      {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
+    }
+    return targets;
+}
+
 std::string blanks(std::size_t count) {
     return std::string(count, ' ');
 }
@@ -118,7 +149,9 @@ Step Game::askSourceHole() {
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(29));
     screen_.moveCursor(sourceRow, 1, turnCursor);
+    console_.offerClicks(holeClickTargets());
     sourceHole_ = console_.inputNumber(messages::sourcePrompt);
+    console_.offerClicks({});
     // Columns 30 to 49 go too: a message stays in view until the next source is entered.
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(49));
@@ -153,7 +186,9 @@ Step Game::checkSource() {
 
 Step Game::askDestinationHole() {
     screen_.moveCursor(destinationRow, 1);
+    console_.offerClicks(holeClickTargets());
     destinationHole_ = console_.inputNumber(messages::destinationPrompt);
+    console_.offerClicks({});
     const auto destination = holeNamed(destinationHole_);
     if (!destination) {
         return Step::redrawBoard;
@@ -203,12 +238,14 @@ Step Game::endGame() {
     screen_.moveCursor(replayRow, replayColumn);
     screen_.printLine(messages::playAgain);
     // Every key but Y and N, in either case, is read and ignored.
+    console_.offerClicks(replyClickTargets());
     console_.keyWaitBegins();
     std::string replyKey;
     do {
         console_.awaitKey();
         replyKey = upperCase(console_.pollKey());
     } while (replyKey != "Y" && replyKey != "N");
+    console_.offerClicks({});
     return replyKey == "Y" ? Step::newGame : Step::endProgram;
 }
 

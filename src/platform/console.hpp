@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zevra {
 
@@ -32,6 +33,8 @@ public:
     void awaitKey();
     // Tells the presenter that the game now waits for a key outside line input.
     void keyWaitBegins();
+    // Where a click or a tap types keys until the next offer (an empty list: nowhere).
+    void offerClicks(std::vector<ClickTarget> targets);
     // A pause as long as counting from 1 to count.
     void busyWait(long count);
 
@@ -43,6 +46,7 @@ private:
     KeyQueue keys_;
     Presenter& presenter_;
     long countRate_;
+    std::vector<ClickTarget> clickTargets_;
 };
 
 } // namespace zevra

@@ -5,8 +5,22 @@
 #include "platform/screen.hpp"
 
 #include <chrono>
+#include <span>
+#include <vector>
 
 namespace zevra {
+
+// A place on the screen that types keys when the player clicks or taps it: a box of screen
+// pixels, or the ellipse that fills the box.
+struct ClickTarget {
+    Point topLeft;
+    int width = 0;
+    int height = 0;
+    bool round = false;
+    std::vector<Key> keys;
+
+    bool contains(Point p) const;
+};
 
 // What the game waits for: a line typed at a prompt shows the typing cursor, a key poll not.
 enum class KeyWait { lineInput, keyPoll };
@@ -23,6 +37,9 @@ public:
     // The game begins to wait for typed input: a prompt has been printed, or the replay
     // question begins to poll.
     virtual void inputAwaited(const Screen& screen) = 0;
+    // Where a click types keys from now on (none: clicks type nothing). A presenter without a
+    // pointer ignores it.
+    virtual void offerClicks(std::span<const ClickTarget> targets) { static_cast<void>(targets); }
 };
 
 } // namespace zevra

@@ -23,6 +23,29 @@ Prescale prescaleFor(const Rect& target) {
     return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};
 }
 
+std::optional<Point> screenPointAt(Point output, const Rect& target) {
+    if (target.width <= 0 || target.height <= 0 || output.x < target.x || output.y < target.y ||
+        output.x >= target.x + target.width || output.y >= target.y + target.height) {
+        return std::nullopt;
+    }
+    return Point{(output.x - target.x) * screenWidth / target.width,
+                 (output.y - target.y) * screenHeight / target.height};
+}
+
+std::vector<Key> keysForClick(std::span<const ClickTarget> targets, Point output,
+                              const Rect& target) {
+    const auto at = screenPointAt(output, target);
+    if (!at) {
+        return {};
+    }
+    for (const ClickTarget& clickTarget : targets) {
+        if (clickTarget.contains(*at)) {
+            return clickTarget.keys;
+        }
+    }
+    return {};
+}
+
 bool TypeAhead::feed(KeyQueue& keys) {
     bool moved = false;
     while (!waiting_.empty() && keys.push(waiting_.front())) {

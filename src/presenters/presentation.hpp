@@ -4,12 +4,14 @@
 // the typing cursor over them.
 
 #include "platform/keys.hpp"
+#include "platform/presenter.hpp"
 #include "platform/screen.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zevra {
@@ -72,6 +74,15 @@ private:
     Clock::time_point next_{};
     Clock::time_point settle_{};
 };
+
+// The screen pixel shown at a point of the output (window or canvas pixels), through the
+// picture's letterbox; none on the bars.
+std::optional<Point> screenPointAt(Point output, const Rect& target);
+
+// What a click at a point of the output types: the keys of the first target it falls in, or
+// none.
+std::vector<Key> keysForClick(std::span<const ClickTarget> targets, Point output,
+                              const Rect& target);
 
 // Keys typed faster than the game reads them wait here, in order, and move into the game's
 // queue as it has room, so that no key typed ahead is ever dropped.

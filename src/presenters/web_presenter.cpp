@@ -28,8 +28,25 @@ EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
 
 } // namespace
 
+// Where clicks type keys now.
+std::vector<ClickTarget>& offeredClicks() {
+    static std::vector<ClickTarget> targets;
+    return targets;
+}
+
 void WebPresenter::keyTyped(Key key) {
     typedKeys().push(key);
+}
+
+void WebPresenter::offerClicks(std::span<const ClickTarget> targets) {
+    offeredClicks().assign(targets.begin(), targets.end());
+}
+
+void WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
+    // The canvas holds the whole picture at 4:3: no bars.
+    for (const Key key : keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight})) {
+        typedKeys().push(key);
+    }
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {

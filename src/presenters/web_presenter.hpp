@@ -17,8 +17,12 @@ public:
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
 
+    void offerClicks(std::span<const ClickTarget> targets) override;
+
     // Called from the page for every key typed: a character, or 0 and a scan code.
     static void keyTyped(Key key);
+    // Called from the page for a click or a tap at a point of a canvas of that size.
+    static void clicked(Point at, int canvasWidth, int canvasHeight);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -19,6 +19,7 @@ constexpr const char* windowTitle = "The Zevra Game";
 constexpr int defaultWindowWidth = 1280;
 constexpr int defaultWindowHeight = 960;
 constexpr auto screenshotNoticeTime = std::chrono::seconds(2);
+constexpr auto pointerShownFor = std::chrono::seconds(2);
 
 // SIGINT and SIGTERM: SDL's own handlers turn them into a quit event, which wakes the wait;
 // ours, in front of them, remember which signal it was for the exit status. The program holds
@@ -185,6 +186,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
     SDL_ShowWindow(window_);
     SDL_StartTextInput();
+    hidePointerInFullScreen();
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -241,8 +243,10 @@ void WindowPresenter::inputAwaited(const Screen& screen) {
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
     std::optional<Clock::time_point> next = blink_.nextChange();
-    if (titleReset_ && (!next || *titleReset_ < *next)) {
-        next = titleReset_;
+    for (const auto& timer : {titleReset_, pointerHide_}) {
+        if (timer && (!next || *timer < *next)) {
+            next = timer;
+        }
     }
     return next;
 }
@@ -277,6 +281,9 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
         titleReset_.reset();
         SDL_SetWindowTitle(window_, windowTitle);
     }
+    if (pointerHide_ && now >= *pointerHide_) {
+        hidePointerInFullScreen();
+    }
 }
 
 void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
@@ -291,6 +298,12 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
         windowChanged_ = true;
         break;
     case SDL_TEXTINPUT:
+        // A character typed with Ctrl, Alt or Super held is a shortcut of the desktop's, not a
+        // key of the game; AltGr (a layout's third level) still types.
+        if ((textModifiers_ & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0 &&
+            (textModifiers_ & KMOD_MODE) == 0) {
+            break;
+        }
         // Only printable ASCII is a key of this keyboard; other characters are not typed.
         for (const char* c = event.text.text; *c != '\0'; ++c) {
             if (isPrintable(*c)) {
@@ -300,6 +313,9 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& keysym = event.key.keysym;
+        // The text of this key, if it has one, comes next.
+        textModifiers_ = keysym.mod;
+        hidePointerInFullScreen();
         const bool alt = (keysym.mod & KMOD_ALT) != 0;
         const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
         if (keysym.sym == SDLK_F11 || (alt && enter)) {
@@ -315,15 +331,63 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
         }
         break;
     }
+    case SDL_MOUSEMOTION:
+        showPointer();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        showPointer();
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            click(Point{event.button.x, event.button.y});
+        }
+        break;
     default:
         break;
     }
+}
+
+void WindowPresenter::offerClicks(std::span<const ClickTarget> targets) {
+    clickTargets_.assign(targets.begin(), targets.end());
+}
+
+void WindowPresenter::click(Point inWindow) {
+    // Window points to the renderer's output pixels (they differ on a high-density display).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return;
+    }
+    const Point output{inWindow.x * outputWidth / windowWidth,
+                       inWindow.y * outputHeight / windowHeight};
+    for (const Key key :
+         keysForClick(clickTargets_, output, fitDisplayAspect(outputWidth, outputHeight))) {
+        typeAhead_.push(key);
+    }
+}
+
+bool WindowPresenter::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// In full screen the pointer shows only while the mouse moves, and not over typing.
+void WindowPresenter::showPointer() {
+    SDL_ShowCursor(SDL_ENABLE);
+    pointerHide_ = fullScreen() ? std::optional(Clock::now() + pointerShownFor) : std::nullopt;
+}
+
+void WindowPresenter::hidePointerInFullScreen() {
+    pointerHide_.reset();
+    SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void WindowPresenter::toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0U : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
     windowChanged_ = true;
+    hidePointerInFullScreen();
 }
 
 void WindowPresenter::saveScreenshot(const Screen& screen) {

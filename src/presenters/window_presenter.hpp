@@ -30,6 +30,7 @@ public:
     void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
+    void offerClicks(std::span<const ClickTarget> targets) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -42,6 +43,10 @@ private:
     bool refit(const Screen& screen, const Rect& target);
     void release();
     void toggleFullScreen();
+    bool fullScreen() const;
+    void click(Point inWindow);
+    void showPointer();
+    void hidePointerInFullScreen();
     void saveScreenshot(const Screen& screen);
     void showTitle(const std::string& title);
     std::optional<Clock::time_point> nextTimer() const;
@@ -63,6 +68,9 @@ private:
 
     CursorBlink blink_;
     TypeAhead typeAhead_;
+    std::vector<ClickTarget> clickTargets_;
+    std::uint16_t textModifiers_ = 0;
+    std::optional<Clock::time_point> pointerHide_;
     std::optional<Clock::time_point> titleReset_;
 };
 
