@@ -18,6 +18,24 @@ Rect fitDisplayAspect(int outputWidth, int outputHeight) {
     return rect;
 }
 
+WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
+                    const Decorations& decorations) {
+    const int roomWidth = std::max(usableWidth - decorations.left - decorations.right, 1);
+    const int roomHeight = std::max(usableHeight - decorations.top - decorations.bottom, 1);
+    if (scale) {
+        int fitting = std::max(*scale, 1);
+        while (fitting > 1 && (fitting * screenWidth > roomWidth || fitting * 480 > roomHeight)) {
+            --fitting;
+        }
+        return WindowFit{fitting * screenWidth, fitting * 480, fitting};
+    }
+    if (roomWidth >= 1280 && roomHeight >= 960) {
+        return WindowFit{1280, 960, std::nullopt};
+    }
+    const Rect fit = fitDisplayAspect(roomWidth, roomHeight);
+    return WindowFit{fit.width, fit.height, std::nullopt};
+}
+
 Prescale prescaleFor(const Rect& target) {
     auto factor = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
     return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};

@@ -31,6 +31,26 @@ struct Rect {
 // The largest 4:3 rectangle centred in an output of that size; black bars fill the rest.
 Rect fitDisplayAspect(int outputWidth, int outputHeight);
 
+// The frame a window manager puts around a window.
+struct Decorations {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The inner size of a window that fits, with its decorations, into the desktop's usable area:
+// for --scale N the largest whole scale up to N (scale tells which), else 1280 x 960 or the
+// largest 4:3 size that fits.
+struct WindowFit {
+    int width = 0;
+    int height = 0;
+    std::optional<int> scale;
+    friend bool operator==(const WindowFit&, const WindowFit&) = default;
+};
+WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
+                    const Decorations& decorations);
+
 // Whole-number enlargements of the screen that reach at least the target size, so that a
 // nearest-neighbour copy followed by a smooth reduction gives even rows and sharp edges.
 struct Prescale {

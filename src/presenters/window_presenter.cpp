@@ -5,6 +5,7 @@
 #include "presenters/screen_dump.hpp"
 
 #include <SDL.h>
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -103,21 +104,6 @@ std::optional<Key> keyOf(const SDL_Keysym& keysym) {
     return found != sdlKeys.end() ? std::optional<Key>(found->key) : std::nullopt;
 }
 
-// The window's size when it is not full screen: --scale, else 1280 x 960 or the largest 4:3
-// size the desktop can hold.
-std::pair<int, int> windowSize(const WindowSettings& settings) {
-    if (settings.scale) {
-        return {*settings.scale * screenWidth, *settings.scale * 480};
-    }
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (usable.w < defaultWindowWidth || usable.h < defaultWindowHeight)) {
-        const Rect fit = fitDisplayAspect(usable.w, usable.h);
-        return {fit.width, fit.height};
-    }
-    return {defaultWindowWidth, defaultWindowHeight};
-}
-
 std::string screenshotName() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -164,12 +150,21 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     chainSignal(SIGINT, sdlOnInterrupt);
     chainSignal(SIGTERM, sdlOnTerminate);
     releaseStopSignals();
-    const auto [width, height] = windowSize(settings);
+    settings_ = settings;
+    // Full screen opens as a borderless window over the whole display, so that nothing
+    // decorated shows while the window manager makes it full screen.
+    SDL_Rect display{0, 0, defaultWindowWidth, defaultWindowHeight};
+    SDL_GetDisplayBounds(0, &display);
+    const WindowFit fit = settings.fullScreen
+                              ? WindowFit{display.w, display.h, std::nullopt}
+                              : fitWindow(settings.scale, display.w, display.h, Decorations{});
     // Hidden until the renderer is made: making it may replace the window with another.
-    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
-    window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS}
+                             : 0U);
+    window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               fit.width, fit.height, flags);
     if (window_ != nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     }
@@ -185,8 +180,46 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     }
     SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
     SDL_ShowWindow(window_);
+    if (!settings.fullScreen) {
+        fitToDesktop(true);
+    }
     SDL_StartTextInput();
     hidePointerInFullScreen();
+}
+
+// Sizes and centres the window so that, decorations included, it lies within the desktop's
+// usable area. The decorations are known once the window manager has framed the window.
+void WindowPresenter::fitToDesktop(bool tell) {
+    Decorations frame;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    while (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                    &frame.right) != 0 ||
+           frame.top + frame.left + frame.bottom + frame.right == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        // Sleeps until the window system says something; the events stay queued.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long>(left.count(), 20)));
+    }
+    SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    const WindowFit fit = fitWindow(settings_.scale, usable.w, usable.h, frame);
+    if (tell && settings_.scale && fit.scale != settings_.scale) {
+        std::fprintf(stderr,
+                     "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
+                     " using --scale %d\n",
+                     *settings_.scale, *settings_.scale * screenWidth, *settings_.scale * 480,
+                     usable.w, usable.h, *fit.scale);
+    }
+    SDL_SetWindowSize(window_, fit.width, fit.height);
+    const int outerWidth = fit.width + frame.left + frame.right;
+    const int outerHeight = fit.height + frame.top + frame.bottom;
+    SDL_SetWindowPosition(window_, usable.x + std::max((usable.w - outerWidth) / 2, 0) + frame.left,
+                          usable.y + std::max((usable.h - outerHeight) / 2, 0) + frame.top);
+    windowChanged_ = true;
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -384,8 +417,13 @@ void WindowPresenter::hidePointerInFullScreen() {
 }
 
 void WindowPresenter::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool full = fullScreen();
     SDL_SetWindowFullscreen(window_, full ? 0U : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    if (full && (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) != 0) {
+        // A start in full screen had no frame: the window it leaves for gets one, and a size.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        fitToDesktop(false);
+    }
     windowChanged_ = true;
     hidePointerInFullScreen();
 }

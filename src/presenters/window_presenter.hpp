@@ -43,6 +43,7 @@ private:
     bool refit(const Screen& screen, const Rect& target);
     void release();
     void toggleFullScreen();
+    void fitToDesktop(bool tell);
     bool fullScreen() const;
     void click(Point inWindow);
     void showPointer();
@@ -66,6 +67,7 @@ private:
     std::optional<TypingCursor> presentedCursor_;
     bool windowChanged_ = true;
 
+    WindowSettings settings_;
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;

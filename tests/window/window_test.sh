@@ -130,6 +130,22 @@ start --windowed
 kill -INT "$game"
 expect_exit 130
 
+# --scale 3 (1920 x 1440) cannot fit the 1600 x 1200 screen: the window takes the largest
+# whole scale that fits with its frame, 2, says so, and lies wholly on the screen.
+start --scale 3
+wait_until geometry_is 1280x960 || fail "--scale 3 gave a window of $(geometry)"
+position() { xdotool getwindowgeometry "$window" | awk '/Position/ { print $2 }'; }
+on_screen() {
+    x="${1%,*}"
+    y="${1#*,}"
+    [ "$x" -ge 0 ] && [ "$y" -gt 0 ] && [ $((x + 1280)) -le 1600 ] && [ $((y + 960)) -le 1200 ]
+}
+wait_until on_screen "$(position)" || fail "the window at $(position) is not wholly on the screen"
+grep -q "does not fit the desktop.*using --scale 2" "$work/game.err" ||
+    fail "no notice of the smaller scale: $(cat "$work/game.err")"
+"$probe" close "$window"
+expect_exit 0
+
 # A signal at any moment of the start, even before the window: never taken for the player's N.
 for ms in 0 10 20 30 40 50; do
     ended="$("$probe" signal-after "$ms" 15 "$zevra" --windowed 2>/dev/null)"
