@@ -172,9 +172,23 @@ int runWindowed(const Options& options) {
     holdStopSignals();
     int status = exitStatus::success;
     try {
-        const auto presenter =
-            loadWindowPresenter(WindowSettings{!options.windowed && !options.scale, options.scale});
+        WindowSettings settings{!options.windowed && !options.scale,
+                                options.scale,
+                                options.screenshotDirectory.value_or(""),
+                                {},
+                                options.keyDelayMs.value_or(150)};
+        if (options.keysFile) {
+            settings.playback = readKeyScript(options.keysFile).keys;
+        }
+        std::optional<KeyRecording> recording;
+        if (options.recordFile) {
+            recording.emplace(*options.recordFile);
+        }
+        const auto presenter = loadWindowPresenter(settings);
         Console console(*presenter, options.countRate.value_or(defaultCountRate));
+        if (recording) {
+            console.onKeyReceived([&recording](Key key) { recording->record(key); });
+        }
         Game game(console);
         game.play();
     } catch (const ProgramExit& exit) {

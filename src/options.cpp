@@ -8,6 +8,7 @@ namespace {
 
 constexpr long largestCountRate = 1'000'000'000;
 constexpr int largestScale = 16;
+constexpr long largestKeyDelay = 60'000;
 
 std::optional<long> wholeNumber(std::string_view text, long lowest, long highest) {
     long value = 0;
@@ -22,16 +23,20 @@ std::optional<long> wholeNumber(std::string_view text, long lowest, long highest
 } // namespace
 
 std::string usageText() {
-    return "usage: zevra [--windowed] [--scale N] [--count-rate N]\n"
+    return "usage: zevra [--windowed] [--scale N] [--screenshot-dir DIR] [--record FILE]\n"
+           "             [--keys FILE [--key-delay MS]] [--count-rate N]\n"
            "       zevra --headless [--keys FILE] [--dump PATH] [--dump-each DIR] "
            "[--count-rate N]\n"
            "       zevra --help | --version\n"
            "\n"
            "  --windowed       play in a window instead of full screen\n"
-           "  --scale N        a window of N x 640 by N x 480 pixels (1 to 16)\n"
+           "  --scale N        a window of N x 640 by N x 480 pixels (1 to 16), as far as it fits\n"
+           "  --screenshot-dir DIR  where F12 saves screenshots (default: the Pictures folder)\n"
+           "  --record FILE    write every key of the game to FILE as a key script\n"
+           "  --key-delay MS   in the window, play --keys back one key every MS ms (default 150)\n"
            "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
            "  --headless       play without a window: keys from a key script, screen to files\n"
-           "  --keys FILE      the key script (default, or -: standard input)\n"
+           "  --keys FILE      the key script (default with --headless, or -: standard input)\n"
            "  --dump PATH      at the end, write the screen to PATH.png and PATH.txt\n"
            "  --dump-each DIR  write DIR/0001.png and .txt, 0002... at every wait for input\n"
            "  --help           show this help\n"
@@ -61,7 +66,9 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             return std::nullopt;
         };
         const bool takesValue = name == "--keys" || name == "--dump" || name == "--dump-each" ||
-                                name == "--count-rate" || name == "--scale";
+                                name == "--count-rate" || name == "--scale" ||
+                                name == "--screenshot-dir" || name == "--record" ||
+                                name == "--key-delay";
         if (!takesValue && attached) {
             return OptionsError{std::string(name) + " takes no value"};
         }
@@ -84,6 +91,19 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
                 options.dumpPath = std::string(*text);
             } else if (name == "--dump-each") {
                 options.dumpEachDirectory = std::string(*text);
+            } else if (name == "--screenshot-dir") {
+                options.screenshotDirectory = std::string(*text);
+            } else if (name == "--record") {
+                options.recordFile = std::string(*text);
+            } else if (name == "--key-delay") {
+                const auto delay = wholeNumber(*text, 0, largestKeyDelay);
+                if (!delay) {
+                    return OptionsError{"--key-delay takes a whole number of milliseconds from "
+                                        "0 to " +
+                                        std::to_string(largestKeyDelay) + ", not " +
+                                        std::string(*text)};
+                }
+                options.keyDelayMs = static_cast<int>(*delay);
             } else if (name == "--count-rate") {
                 options.countRate = wholeNumber(*text, 1, largestCountRate);
                 if (!options.countRate) {
@@ -104,11 +124,19 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             return OptionsError{"unknown option " + std::string(arguments[i])};
         }
     }
-    if (!options.headless && (options.keysFile || options.dumpPath || options.dumpEachDirectory)) {
-        return OptionsError{"--keys, --dump and --dump-each need --headless"};
+    if (!options.headless && (options.dumpPath || options.dumpEachDirectory)) {
+        return OptionsError{"--dump and --dump-each need --headless"};
     }
-    if (options.headless && (options.windowed || options.scale)) {
-        return OptionsError{"--windowed and --scale have no meaning with --headless"};
+    if (options.headless && (options.windowed || options.scale || options.screenshotDirectory ||
+                             options.recordFile || options.keyDelayMs)) {
+        return OptionsError{"--windowed, --scale, --screenshot-dir, --record and --key-delay "
+                            "have no meaning with --headless"};
+    }
+    if (options.keyDelayMs && !options.keysFile) {
+        return OptionsError{"--key-delay needs --keys"};
+    }
+    if (!options.headless && options.keysFile && *options.keysFile == "-") {
+        return OptionsError{"the window plays --keys from a file, not standard input"};
     }
     return options;
 }

@@ -19,6 +19,9 @@ struct Options {
     std::optional<long> countRate;
     bool windowed = false;
     std::optional<int> scale;
+    std::optional<std::string> screenshotDirectory;
+    std::optional<std::string> recordFile;
+    std::optional<int> keyDelayMs; // a key script played back in the window
 };
 
 struct OptionsError {

@@ -201,7 +201,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a count rate that is no number", "--headless --count-rate x", "", 2, "--count-rate"},
         {"a scale too large", "--scale 17", "", 2, "--scale"},
         {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
-        {"keys without headless", "--keys k", "", 2, "need --headless"},
+        {"dump without headless", "--dump k", "", 2, "need --headless"},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.

@@ -28,6 +28,13 @@ TEST(Options, ReadTheWindowsOptions) {
     EXPECT_TRUE(std::get<Options>(parsed).windowed);
     EXPECT_EQ(std::get<Options>(parsed).scale, 3);
     EXPECT_EQ(std::get<Options>(parsed).countRate, 1000);
+    const auto more = parse({"--screenshot-dir", "shots", "--record=game.keys", "--keys",
+                             "old.keys", "--key-delay", "40"});
+    ASSERT_TRUE(std::holds_alternative<Options>(more));
+    EXPECT_EQ(std::get<Options>(more).screenshotDirectory, "shots");
+    EXPECT_EQ(std::get<Options>(more).recordFile, "game.keys");
+    EXPECT_EQ(std::get<Options>(more).keysFile, "old.keys");
+    EXPECT_EQ(std::get<Options>(more).keyDelayMs, 40);
     EXPECT_EQ(std::get<Options>(parse({"--help"})).action, Options::Action::help);
     EXPECT_EQ(std::get<Options>(parse({"--version"})).action, Options::Action::version);
 }
@@ -46,6 +53,12 @@ TEST(Options, RefuseWhatMeansNothing) {
         {"--dump", "x"},
         {"--headless", "--windowed"},
         {"--headless=yes"},
+        {"--dump", "x", "--keys", "k"},
+        {"--headless", "--record", "r"},
+        {"--headless", "--screenshot-dir", "d"},
+        {"--key-delay", "100"},
+        {"--keys", "k", "--key-delay", "-1"},
+        {"--keys", "-"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = parse(arguments);

@@ -1,7 +1,9 @@
-// Makes the desktop icon from the game's own picture: the disc of hole 1 with its peg, cut from
-// a headless dump of a full board and enlarged or reduced with nearest-neighbour to a square,
-// which also gives the disc the round shape it has on a 4:3 screen. The background is clear.
-//   make_icon BOARD.png SIZE OUT.png
+// Makes the icon from the game's own picture: the red frame with its fifteen holes, pegs in all
+// but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
+// screen; outside the frame it is clear. With OUT.cpp it also writes the pixels as a table.
+//   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
@@ -11,11 +13,11 @@
 
 namespace {
 
-// Hole 1's disc on the board: 41 pixels wide and 31 high from its top-left pixel.
-constexpr int discLeft = 320;
-constexpr int discTop = 55;
-constexpr int discWidth = 41;
-constexpr int discHeight = 31;
+// The board's red frame with the holes in it: x 180 to 500, y 20 to 235.
+constexpr int frameLeft = 180;
+constexpr int frameTop = 20;
+constexpr int frameWidth = 321;
+constexpr int frameHeight = 216;
 
 struct Board {
     int width = 0;
@@ -57,10 +59,69 @@ bool read(const char* path, Board& board) {
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    return board.width >= discLeft + discWidth && board.height >= discTop + discHeight;
+    return board.width >= frameLeft + frameWidth && board.height >= frameTop + frameHeight;
 }
 
-bool write(const char* path, int size, const Board& board) {
+// The icon's pixels, RGBA row by row: the board's frame region reduced to SIZE, as seen at
+// 4:3, centred in the square. Each icon pixel takes the colour that covers the most of its
+// share of the board, black aside, when it covers a quarter of it, so that the frame's thin
+// lines and the small discs still show at 16 pixels; black inside the frame stays black, and
+// everything outside the frame is clear.
+std::vector<png_byte> iconPixels(int size, const Board& board) {
+    auto index = [&](int x, int y) {
+        return board
+            .indices[static_cast<std::size_t>((frameTop + y) * board.width + frameLeft + x)];
+    };
+    // Inside the frame's outer triangle: apex (160, 0), corners (0, 215) and (320, 215) of the
+    // cut. The title box beside it stays out.
+    auto outside = [](int x, int y) {
+        const int fromApex = 2 * y - (215 * std::abs(x - 160)) / 80;
+        return fromApex < 0 || y > 215;
+    };
+    // The cut as seen: 4/640 of the picture's width per pixel across, 3/350 down.
+    const double seenHeight = frameHeight * 3.0 / 350.0 / (frameWidth * 4.0 / 640.0);
+    const int height = std::max(1, static_cast<int>(size * seenHeight + 0.5));
+    const int top = (size - height) / 2;
+    std::vector<png_byte> pixels(static_cast<std::size_t>(size) * size * 4, 0);
+    for (int v = 0; v < height; ++v) {
+        for (int u = 0; u < size; ++u) {
+            const int x0 = u * frameWidth / size;
+            const int x1 = std::max(x0 + 1, (u + 1) * frameWidth / size);
+            const int y0 = v * frameHeight / height;
+            const int y1 = std::max(y0 + 1, (v + 1) * frameHeight / height);
+            std::array<int, 16> covered{};
+            int inside = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const bool in = !outside(x, y);
+                    inside += in;
+                    ++covered[static_cast<std::size_t>(in ? index(x, y) & 15 : 0)];
+                }
+            }
+            const int area = (x1 - x0) * (y1 - y0);
+            int colour = 0;
+            for (int c = 1; c < 16; ++c) {
+                if (covered[static_cast<std::size_t>(c)] >
+                        covered[static_cast<std::size_t>(colour)] ||
+                    (colour == 0 && covered[static_cast<std::size_t>(c)] * 4 >= area)) {
+                    colour = c;
+                }
+            }
+            if (colour != 0 && covered[static_cast<std::size_t>(colour)] * 4 < area) {
+                colour = 0;
+            }
+            png_byte* out = &pixels[(static_cast<std::size_t>(top + v) * size + u) * 4];
+            const png_color shown = board.palette[static_cast<std::size_t>(colour)];
+            out[0] = shown.red;
+            out[1] = shown.green;
+            out[2] = shown.blue;
+            out[3] = colour != 0 || inside * 2 > area ? 255 : 0;
+        }
+    }
+    return pixels;
+}
+
+bool writePng(const char* path, int size, const std::vector<png_byte>& pixels) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
@@ -77,57 +138,37 @@ bool write(const char* path, int size, const Board& board) {
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    // Clear is the background around the disc: black reached from the cut's edge without
-    // crossing a colour. The peg's black numeral lies inside the green and stays.
-    std::vector<bool> clear(static_cast<std::size_t>(discWidth * discHeight), false);
-    auto black = [&](int x, int y) {
-        return board
-                   .indices[static_cast<std::size_t>((discTop + y) * board.width + discLeft + x)] ==
-               0;
-    };
-    std::vector<std::pair<int, int>> pending;
-    for (int x = 0; x < discWidth; ++x) {
-        pending.insert(pending.end(), {{x, 0}, {x, discHeight - 1}});
-    }
-    for (int y = 0; y < discHeight; ++y) {
-        pending.insert(pending.end(), {{0, y}, {discWidth - 1, y}});
-    }
-    while (!pending.empty()) {
-        const auto [x, y] = pending.back();
-        pending.pop_back();
-        const auto at = static_cast<std::size_t>(y * discWidth + x);
-        if (x < 0 || y < 0 || x >= discWidth || y >= discHeight || clear[at] || !black(x, y)) {
-            continue;
-        }
-        clear[at] = true;
-        pending.insert(pending.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
-    }
-    std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
-    for (int v = 0; v < size; ++v) {
-        for (int u = 0; u < size; ++u) {
-            const int x = discLeft + (2 * u + 1) * discWidth / (2 * size);
-            const int y = discTop + (2 * v + 1) * discHeight / (2 * size);
-            const png_byte index = board.indices[static_cast<std::size_t>(y * board.width + x)];
-            const png_color colour = board.palette[index];
-            png_byte* out = &row[static_cast<std::size_t>(u) * 4];
-            out[0] = colour.red;
-            out[1] = colour.green;
-            out[2] = colour.blue;
-            out[3] =
-                clear[static_cast<std::size_t>((y - discTop) * discWidth + x - discLeft)] ? 0 : 255;
-        }
-        png_write_row(png, row.data());
+    for (int y = 0; y < size; ++y) {
+        png_write_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * size * 4);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
 }
 
+// The same pixels as a C++ table, for the window to carry as its icon.
+bool writeTable(const char* path, int size, const std::vector<png_byte>& pixels) {
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fprintf(file, "// Made by make_icon from the game's board picture. Do not edit.\n"
+                       "#include <cstdint>\n\nnamespace zevra {\n\n");
+    std::fprintf(file, "extern const int windowIconSize = %d;\n", size);
+    std::fprintf(file, "extern const std::uint8_t windowIconRgba[%zu] = {\n", pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::fprintf(file, "%s%u,", i % 16 == 0 ? (i == 0 ? "    " : "\n    ") : " ",
+                     static_cast<unsigned>(pixels[i]));
+    }
+    std::fprintf(file, "\n};\n\n} // namespace zevra\n");
+    return std::fclose(file) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_icon BOARD.png SIZE OUT.png\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_icon BOARD.png SIZE OUT.png [OUT.cpp]\n");
         return 2;
     }
     Board board;
@@ -136,8 +177,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_icon: cannot read a board picture from %s\n", argv[1]);
         return 1;
     }
-    if (!write(argv[3], size, board)) {
+    const std::vector<png_byte> pixels = iconPixels(size, board);
+    if (!writePng(argv[3], size, pixels)) {
         std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    if (argc == 5 && !writeTable(argv[4], size, pixels)) {
+        std::fprintf(stderr, "make_icon: cannot write %s\n", argv[4]);
         return 1;
     }
     return 0;

@@ -76,6 +76,9 @@ std::string Console::readLine() {
 
 std::string Console::pollKey() {
     const auto key = keys_.pop();
+    if (key && keyReceived_) {
+        keyReceived_(*key);
+    }
     return key ? key->pollText() : std::string{};
 }
 
@@ -103,6 +106,9 @@ void Console::busyWait(long count) {
 Key Console::nextKey() {
     for (;;) {
         if (const auto key = keys_.pop()) {
+            if (keyReceived_) {
+                keyReceived_(*key);
+            }
             return *key;
         }
         presenter_.waitForKey(screen_, keys_, KeyWait::lineInput);

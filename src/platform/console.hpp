@@ -5,6 +5,7 @@
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     void awaitKey();
     // Tells the presenter that the game now waits for a key outside line input.
     void keyWaitBegins();
+    // Tells the listener of every key the game receives, in order (none: nobody).
+    void onKeyReceived(std::function<void(Key)> listener) { keyReceived_ = std::move(listener); }
     // Where a click or a tap types keys until the next offer (an empty list: nowhere).
     void offerClicks(std::vector<ClickTarget> targets);
     // A pause as long as counting from 1 to count.
@@ -47,6 +50,7 @@ private:
     Presenter& presenter_;
     long countRate_;
     std::vector<ClickTarget> clickTargets_;
+    std::function<void(Key)> keyReceived_;
 };
 
 } // namespace zevra

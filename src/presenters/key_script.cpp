@@ -1,8 +1,13 @@
 #include "presenters/key_script.hpp"
 
 #include "platform/font.hpp"
+#include "platform/program_exit.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zevra {
 
@@ -129,6 +134,56 @@ std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view s
     KeyScriptParser parser;
     parser.feed(script);
     return parser.finish();
+}
+
+std::string keyScriptText(Key key) {
+    if (key == keys::enter) {
+        return "\n";
+    }
+    if (key.character == '{') {
+        return "{{";
+    }
+    if (key.scanCode == 0 && isPrintable(key.character)) {
+        return std::string(1, key.character);
+    }
+    for (const NamedKey& named : namedKeys) {
+        if (named.key == key) {
+            return "{" + std::string(named.name) + "}";
+        }
+    }
+    return "";
+}
+
+KeyRecording::KeyRecording(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        throw ProgramExit(exitStatus::usage,
+                          "zevra: cannot record to " + path + ": " +
+                              (errno == EEXIST ? std::string("a file of that name exists")
+                                               : std::string(std::strerror(errno))));
+    }
+}
+
+KeyRecording::~KeyRecording() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void KeyRecording::record(Key key) {
+    const std::string text = keyScriptText(key);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw ProgramExit(exitStatus::error, "zevra: cannot write " + path_ + ": " +
+                                                     std::strerror(written < 0 ? errno : ENOSPC));
+        }
+        done += static_cast<std::size_t>(written);
+    }
 }
 
 } // namespace zevra

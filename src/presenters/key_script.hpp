@@ -55,4 +55,27 @@ private:
 
 std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view script);
 
+// A key as a key script writes it: the character, {{ for a brace, a line feed for Enter, else
+// {Name}. Parsing the text gives the key back.
+std::string keyScriptText(Key key);
+
+// Writes every key the game receives to a key script as it comes, each at once, so that a
+// recording keeps every key up to the moment the program ends, however it ends.
+class KeyRecording {
+public:
+    // Ends the program (status 2) when the file exists (a recording never replaces a file) or
+    // cannot be made.
+    explicit KeyRecording(const std::string& path);
+    ~KeyRecording();
+    KeyRecording(const KeyRecording&) = delete;
+    KeyRecording& operator=(const KeyRecording&) = delete;
+
+    // Ends the program (status 1) when the key cannot be written.
+    void record(Key key);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 } // namespace zevra

@@ -3,8 +3,10 @@
 #include "platform/program_exit.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,7 +128,23 @@ void writeFileWhole(const std::string& path, const std::string& contents, Existi
     file.putInPlace(existing);
 }
 
-void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+namespace {
+
+// The screen's 640 x 350 pixels fill a 4:3 picture: each is 48 units wide to 35 high.
+constexpr png_uint_32 screenPixelsPerUnitX = 48;
+constexpr png_uint_32 screenPixelsPerUnitY = 35;
+
+struct PngImage {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    std::vector<png_color> palette;
+    std::vector<png_bytep> rows;
+    png_uint_32 pixelsPerUnitX = 0;
+    png_uint_32 pixelsPerUnitY = 0;
+};
+
+void writePng(const std::string& path, const PngImage& image, ExistingFile existing) {
     TemporaryFile file(path);
     PngFailure failure{&file, {}};
     png_structp png =
@@ -136,17 +154,6 @@ void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile 
         png_destroy_write_struct(&png, nullptr);
         cannotWrite(path, "out of memory");
     }
-    std::vector<png_color> palette;
-    for (const Rgb& colour : screen.displayPalette()) {
-        palette.push_back(png_color{colour.r, colour.g, colour.b});
-    }
-    std::vector<png_bytep> rows(screenHeight);
-    const std::vector<std::uint8_t>& pixels = screen.pixels();
-    for (int y = 0; y < screenHeight; ++y) {
-        // libpng only reads the rows; its interface is not const-correct.
-        rows[static_cast<std::size_t>(y)] =
-            const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth);
-    }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         if (!failure.why.empty()) {
@@ -155,14 +162,87 @@ void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile 
         cannotWrite(path, "the picture could not be encoded");
     }
     png_set_write_fn(png, &failure, pngWrite, pngFlush);
-    png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, image.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!image.palette.empty()) {
+        png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+    }
+    if (image.pixelsPerUnitX != 0) {
+        png_set_pHYs(png, info, image.pixelsPerUnitX, image.pixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
+    }
     png_write_info(png, info);
-    png_write_image(png, rows.data());
+    // libpng only reads the rows; its interface is not const-correct.
+    png_write_image(png, const_cast<png_bytepp>(image.rows.data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     file.putInPlace(existing);
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    PngImage image{screenWidth, screenHeight,         PNG_COLOR_TYPE_PALETTE, {},
+                   {},          screenPixelsPerUnitX, screenPixelsPerUnitY};
+    for (const Rgb& colour : screen.displayPalette()) {
+        image.palette.push_back(png_color{colour.r, colour.g, colour.b});
+    }
+    const std::vector<std::uint8_t>& pixels = screen.pixels();
+    for (int y = 0; y < screenHeight; ++y) {
+        image.rows.push_back(
+            const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth));
+    }
+    writePng(path, image, existing);
+}
+
+void writeRgbPng(const std::string& path, const RgbPicture& picture, ExistingFile existing) {
+    PngImage image{picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, {}, 0, 0};
+    for (int y = 0; y < picture.height; ++y) {
+        image.rows.push_back(const_cast<png_bytep>(
+            picture.rgb.data() + static_cast<std::ptrdiff_t>(y) * 3 * picture.width));
+    }
+    writePng(path, image, existing);
+}
+
+std::string screenshotFolder(const std::string& asked) {
+    if (!asked.empty()) {
+        return asked;
+    }
+    auto isFolder = [](const std::string& path) {
+        struct stat status {};
+        return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    if (pictures != nullptr && isFolder(pictures)) {
+        return pictures;
+    }
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable != nullptr ? homeVariable : "";
+    if (!home.empty()) {
+        // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
+        const char* configVariable = std::getenv("XDG_CONFIG_HOME");
+        const std::string config = configVariable != nullptr && *configVariable != '\0'
+                                       ? configVariable
+                                       : home + "/.config";
+        std::ifstream dirs(config + "/user-dirs.dirs");
+        std::string line;
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        while (std::getline(dirs, line)) {
+            if (line.starts_with(key) && line.ends_with('"')) {
+                std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
+                if (folder.starts_with("$HOME")) {
+                    folder = home + folder.substr(5);
+                }
+                if (isFolder(folder)) {
+                    return folder;
+                }
+            }
+        }
+        if (isFolder(home + "/Pictures")) {
+            return home + "/Pictures";
+        }
+    }
+    return "";
 }
 
 std::string screenText(const Screen& screen) {

@@ -1,11 +1,14 @@
 #pragma once
 // The screen written to files: an indexed PNG of the colour indices with the palette as shown,
-// and the text of the 25 x 80 cells. Each file is written whole under a temporary name in its
-// folder and then renamed into place, so a reader finds the whole file or none.
+// and the text of the 25 x 80 cells. The PNG's pixel shape (pHYs) makes viewers show it at 4:3.
+// Each file is written whole under a temporary name in its folder and then renamed into place, so a
+// reader finds the whole file or none.
 
 #include "platform/screen.hpp"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zevra {
 
@@ -20,6 +23,20 @@ void writeScreenText(const std::string& path, const Screen& screen);
 // The text of the cells: 25 lines of exactly 80 characters. A cell shows its character until
 // a drawing operation paints over it.
 std::string screenText(const Screen& screen);
+
+// A picture as shown: rows of 8-bit red, green and blue, top row first.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+void writeRgbPng(const std::string& path, const RgbPicture& picture,
+                 ExistingFile existing = ExistingFile::replace);
+
+// Where screenshots go: the folder asked for, else the desktop's pictures folder
+// ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the
+// working folder ("").
+std::string screenshotFolder(const std::string& asked);
 
 // Writes a whole file through a temporary in the same folder; a failure throws the error that
 // ends the program, with no file left.

@@ -2,10 +2,13 @@
 // The window presenter lives in a module of its own, loaded only when a window is wanted: SDL
 // and the fifty libraries it is linked against stay out of a headless run.
 
+#include "platform/keys.hpp"
 #include "platform/presenter.hpp"
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zevra {
 
@@ -13,6 +16,12 @@ struct WindowSettings {
     bool fullScreen = true;
     // The window's size in multiples of 640 x 480; none: the largest 4:3 size up to 1280 x 960.
     std::optional<int> scale;
+    // Where F12 puts screenshots; empty: the desktop's pictures folder.
+    std::string screenshotDirectory;
+    // A key script to play back, one key every keyDelayMs while the game waits; the keyboard
+    // takes over when it ends.
+    std::vector<Key> playback;
+    int keyDelayMs = 150;
 };
 
 // What the module exports: makes the presenter, or ends the program (status 2) when no display

@@ -5,14 +5,18 @@
 #include "presenters/screen_dump.hpp"
 
 #include <SDL.h>
-#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
 namespace zevra {
+
+// The icon, made at build time from the board's picture: RGBA rows of windowIconSize pixels.
+extern const int windowIconSize;
+extern const std::uint8_t windowIconRgba[];
 
 namespace {
 
@@ -104,14 +108,15 @@ std::optional<Key> keyOf(const SDL_Keysym& keysym) {
     return found != sdlKeys.end() ? std::optional<Key>(found->key) : std::nullopt;
 }
 
-std::string screenshotName() {
+// zevra-YYYYMMDD-HHMMSS.png, or -2, -3 ... after it when that is taken.
+std::string screenshotName(const std::string& folder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "zevra-%Y%m%d-%H%M%S", &local);
     std::string name = std::string(stamp) + ".png";
-    for (int suffix = 2; std::filesystem::exists(name); ++suffix) {
+    for (int suffix = 2; std::filesystem::exists(folder + name); ++suffix) {
         name = std::string(stamp) + "-" + std::to_string(suffix) + ".png";
     }
     return name;
@@ -161,8 +166,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS}
-                             : 0U);
+        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS} : 0U);
     window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                fit.width, fit.height, flags);
     if (window_ != nullptr) {
@@ -179,6 +183,13 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
                           "zevra: no display available (" + why + "); try --headless");
     }
     SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
+    // SDL only reads the pixels; its interface is not const-correct.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
+            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     SDL_ShowWindow(window_);
     if (!settings.fullScreen) {
         fitToDesktop(true);
@@ -256,10 +267,32 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
         return;
     }
     blink_.start(wait == KeyWait::lineInput, Clock::now());
+    // A key script played back types its next key a while after the game begins to wait.
+    std::optional<Clock::time_point> playbackDue;
+    if (playingBack()) {
+        playbackDue = Clock::now() + std::chrono::milliseconds(settings_.keyDelayMs);
+    }
     while (keys.empty()) {
-        waitForEvents(screen, keys, std::nullopt);
+        waitForEvents(screen, keys, playbackDue);
+        if (playbackDue && Clock::now() >= *playbackDue) {
+            playbackDue.reset();
+            typeAhead_.push(settings_.playback[playedBack_++]);
+            typeAhead_.feed(keys);
+        }
     }
     blink_.stop();
+}
+
+bool WindowPresenter::playingBack() const {
+    return playedBack_ < settings_.playback.size();
+}
+
+// A key from the keyboard or a click; while a key script plays back, the keyboard waits for
+// its end.
+void WindowPresenter::typed(Key key) {
+    if (!playingBack()) {
+        typeAhead_.push(key);
+    }
 }
 
 void WindowPresenter::pause(std::chrono::microseconds length, const Screen& screen,
@@ -276,7 +309,7 @@ void WindowPresenter::inputAwaited(const Screen& screen) {
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
     std::optional<Clock::time_point> next = blink_.nextChange();
-    for (const auto& timer : {titleReset_, pointerHide_}) {
+    for (const auto& timer : {noticeUntil_, pointerHide_}) {
         if (timer && (!next || *timer < *next)) {
             next = timer;
         }
@@ -310,9 +343,9 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
     }
     const Clock::time_point now = Clock::now();
     blink_.tick(now);
-    if (titleReset_ && now >= *titleReset_) {
-        titleReset_.reset();
-        SDL_SetWindowTitle(window_, windowTitle);
+    if (noticeUntil_ && now >= *noticeUntil_) {
+        noticeUntil_.reset();
+        windowChanged_ = true;
     }
     if (pointerHide_ && now >= *pointerHide_) {
         hidePointerInFullScreen();
@@ -340,7 +373,7 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
         // Only printable ASCII is a key of this keyboard; other characters are not typed.
         for (const char* c = event.text.text; *c != '\0'; ++c) {
             if (isPrintable(*c)) {
-                typeAhead_.push(Key::typed(*c));
+                typed(Key::typed(*c));
             }
         }
         break;
@@ -360,7 +393,7 @@ void WindowPresenter::handle(const SDL_Event& event, const Screen& screen) {
                 saveScreenshot(screen);
             }
         } else if (const auto key = keyOf(keysym)) {
-            typeAhead_.push(*key);
+            typed(*key);
         }
         break;
     }
@@ -397,7 +430,7 @@ void WindowPresenter::click(Point inWindow) {
                        inWindow.y * outputHeight / windowHeight};
     for (const Key key :
          keysForClick(clickTargets_, output, fitDisplayAspect(outputWidth, outputHeight))) {
-        typeAhead_.push(key);
+        typed(key);
     }
 }
 
@@ -428,19 +461,105 @@ void WindowPresenter::toggleFullScreen() {
     hidePointerInFullScreen();
 }
 
+// F12: the picture as the player sees it (4:3, crisp, at least 1280 x 960, without the
+// typing cursor) into the pictures folder, never over a file; a notice says how it went.
 void WindowPresenter::saveScreenshot(const Screen& screen) {
-    const std::string name = screenshotName();
+    std::string folder = screenshotFolder(settings_.screenshotDirectory);
+    if (!folder.empty() && !folder.ends_with('/')) {
+        folder += '/';
+    }
     try {
-        writeScreenPng(name, screen, ExistingFile::keep);
-        showTitle(std::string(windowTitle) + " - saved " + name);
-    } catch (const ProgramExit&) {
-        showTitle(std::string(windowTitle) + " - could not save " + name);
+        const RgbPicture picture = pictureAsSeen(screen);
+        const std::string path = folder + screenshotName(folder);
+        writeRgbPng(path, picture, ExistingFile::keep);
+        showNotice("Screenshot saved: " + path);
+    } catch (const ProgramExit& failed) {
+        std::string why = failed.what();
+        if (why.starts_with("zevra: ")) {
+            why = why.substr(7);
+        }
+        showNotice("No screenshot: " + why);
     }
 }
 
-void WindowPresenter::showTitle(const std::string& title) {
-    SDL_SetWindowTitle(window_, title.c_str());
-    titleReset_ = Clock::now() + screenshotNoticeTime;
+RgbPicture WindowPresenter::pictureAsSeen(const Screen& screen) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    Rect size = fitDisplayAspect(outputWidth, outputHeight);
+    if (size.width < defaultWindowWidth) {
+        size = Rect{0, 0, defaultWindowWidth, defaultWindowHeight};
+    }
+    composeFrame(screen, frame_);
+    SDL_UpdateTexture(screenTexture_, nullptr, frame_.data(),
+                      screenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    const Prescale prescale = prescaleFor(size);
+    SDL_Texture* enlarged =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          screenWidth * prescale.x, screenHeight * prescale.y);
+    SDL_Texture* shot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+    RgbPicture picture{size.width, size.height, {}};
+    picture.rgb.resize(static_cast<std::size_t>(size.width) * size.height * 3);
+    bool done = enlarged != nullptr && shot != nullptr;
+    if (done) {
+        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+        // The window's own scaling: whole numbers first, then a smooth fit.
+        done = SDL_SetRenderTarget(renderer_, enlarged) == 0 &&
+               SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr) == 0 &&
+               SDL_SetRenderTarget(renderer_, shot) == 0 &&
+               SDL_RenderCopy(renderer_, enlarged, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture.rgb.data(),
+                                    size.width * 3) == 0;
+    }
+    const std::string why = SDL_GetError();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (enlarged != nullptr) {
+        SDL_DestroyTexture(enlarged);
+    }
+    if (shot != nullptr) {
+        SDL_DestroyTexture(shot);
+    }
+    windowChanged_ = true;
+    if (!done) {
+        throw ProgramExit(exitStatus::error, "the picture could not be read (" + why + ")");
+    }
+    return picture;
+}
+
+void WindowPresenter::showNotice(const std::string& text) {
+    notice_ = text;
+    noticeUntil_ = Clock::now() + screenshotNoticeTime;
+    windowChanged_ = true;
+}
+
+// The notice: its text in the screen's own font, twice its size or more, light grey on a dark
+// band across the bottom of the window, over the picture and never in it.
+void WindowPresenter::drawNotice(int outputWidth, int outputHeight) {
+    const int scale = std::max(2, outputHeight / 480);
+    const int bandHeight = (cellHeight + 6) * scale;
+    const SDL_Rect band{0, outputHeight - bandHeight, outputWidth, bandHeight};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &band);
+    SDL_SetRenderDrawColor(renderer_, 0xAA, 0xAA, 0xAA, 255);
+    const int columns = std::max(1, (outputWidth / scale - 8) / cellWidth);
+    const std::string shown =
+        notice_.size() <= static_cast<std::size_t>(columns)
+            ? notice_
+            : "..." + notice_.substr(notice_.size() - static_cast<std::size_t>(columns) + 3);
+    std::vector<SDL_Rect> dots;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Glyph& glyph = glyphFor(shown[i]);
+        for (int y = 0; y < cellHeight; ++y) {
+            for (int x = 0; x < cellWidth; ++x) {
+                if ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1U) {
+                    dots.push_back(SDL_Rect{(4 + static_cast<int>(i) * cellWidth + x) * scale,
+                                            band.y + (3 + y) * scale, scale, scale});
+                }
+            }
+        }
+    }
+    SDL_RenderFillRects(renderer_, dots.data(), static_cast<int>(dots.size()));
 }
 
 void WindowPresenter::present(const Screen& screen) {
@@ -459,6 +578,9 @@ void WindowPresenter::present(const Screen& screen) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, fitted ? fitted_ : screenTexture_, nullptr, &destination);
+    if (noticeUntil_) {
+        drawNotice(outputWidth, outputHeight);
+    }
     if (cursor) {
         // Over the presented picture only: the screen's own pixels never hold the cursor.
         const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor->colour)];

@@ -4,6 +4,7 @@
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/screen_dump.hpp"
 #include "presenters/window_module.hpp"
 
 #include <chrono>
@@ -43,13 +44,17 @@ private:
     bool refit(const Screen& screen, const Rect& target);
     void release();
     void toggleFullScreen();
+    bool playingBack() const;
+    void typed(Key key);
     void fitToDesktop(bool tell);
     bool fullScreen() const;
     void click(Point inWindow);
     void showPointer();
     void hidePointerInFullScreen();
     void saveScreenshot(const Screen& screen);
-    void showTitle(const std::string& title);
+    RgbPicture pictureAsSeen(const Screen& screen);
+    void showNotice(const std::string& text);
+    void drawNotice(int outputWidth, int outputHeight);
     std::optional<Clock::time_point> nextTimer() const;
 
     SDL_Window* window_ = nullptr;
@@ -68,12 +73,14 @@ private:
     bool windowChanged_ = true;
 
     WindowSettings settings_;
+    std::size_t playedBack_ = 0;
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;
     std::uint16_t textModifiers_ = 0;
     std::optional<Clock::time_point> pointerHide_;
-    std::optional<Clock::time_point> titleReset_;
+    std::string notice_;
+    std::optional<Clock::time_point> noticeUntil_;
 };
 
 } // namespace zevra

@@ -100,17 +100,64 @@ xdotool key alt+Return
 wait_until geometry_is_not 1600x1200 || fail "Alt+Enter did not leave full screen"
 wait_until matches "$work/headless.png" || fail "Alt+Enter reached the game"
 
-# F12 saves exactly what the headless runner dumps.
-xdotool key F12
-shot_saved() { ls "$work"/zevra-*.png >/dev/null 2>&1; }
-wait_until shot_saved || fail "F12 saved no screenshot"
-shot="$(ls "$work"/zevra-*.png | head -n 1)"
-cmp -s "$shot" "$work/headless.png" || fail "the screenshot differs from the headless dump"
-
 # Keys that are neither Y nor N change nothing; the close request ends the game with 0.
 xdotool key x F1 Up
 sleep 0.3
 matches "$work/headless.png" >/dev/null || fail "an ignored key changed the picture"
+"$probe" close "$window"
+expect_exit 0
+
+# F12 saves the picture as seen into --screenshot-dir: 4:3, at least 1280 x 960, the dump's
+# colours, without the typing cursor (the blank-hole prompt blinks it) and without the notice
+# that tells where it went.
+"$zevra" --headless --keys /dev/null --dump "$work/prompt" || [ $? -eq 3 ]
+mkdir "$work/shots"
+start --windowed --screenshot-dir "$work/shots"
+wait_until matches "$work/prompt.png" || fail "the window does not show the blank-hole prompt"
+xdotool key F12
+shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
+wait_until shot_saved || fail "F12 saved no screenshot"
+shot="$(ls "$work"/shots/zevra-*.png | head -n 1)"
+"$probe" shot-matches "$shot" "$work/prompt.png" || fail "the screenshot is not the picture as seen"
+file "$shot" | grep -q "RGB," || fail "the screenshot is $(file -b "$shot")"
+# The window's own icon.
+"$probe" icon "$window" || fail "the window has no icon"
+"$probe" close "$window"
+expect_exit 0
+
+# A game won with the mouse alone after the blank-hole entry, recorded as it is played; the
+# recording replays headless to the same screen, and plays back in the window.
+jumps="4 1 9 2 11 4 12 5 2 7 3 8 10 3 1 6 7 9 14 12 6 13 12 14 15 13"
+keys="1
+"
+for hole in $jumps; do keys="$keys$hole
+"; done
+printf '%s' "$keys" | "$zevra" --headless --dump "$work/won" || [ $? -eq 3 ]
+start --windowed --record "$work/game.keys"
+wait_until matches "$work/prompt.png" || fail "no blank-hole prompt"
+xdotool type --delay 30 "1"
+xdotool key Return
+# The centre of a hole's disc (its image's point + (20, 20)) in a 1280 x 960 window.
+click_hole() {
+    row=1
+    while [ $((row * (row + 1) / 2)) -lt "$1" ]; do row=$((row + 1)); done
+    k=$(($1 - row * (row - 1) / 2))
+    x=$((345 - 25 * row + 50 * (k - 1) + 20))
+    y=$((15 + 35 * row + 20))
+    xdotool mousemove --window "$window" $(((2 * x + 1) * 1280 / 1280)) $(((2 * y + 1) * 960 / 700)) click 1
+}
+for hole in $jumps; do
+    click_hole "$hole"
+    sleep 0.05
+done
+wait_until matches "$work/won.png" || fail "the clicked game does not show the won game"
+"$probe" close "$window"
+expect_exit 0
+"$zevra" --headless --keys "$work/game.keys" --dump "$work/replayed" || [ $? -eq 3 ]
+cmp -s "$work/replayed.png" "$work/won.png" ||
+    fail "the recording does not replay to the same screen: $(cat "$work/game.keys")"
+start --windowed --keys "$work/game.keys" --key-delay 5
+wait_until matches "$work/won.png" || fail "the recording does not play back in the window"
 "$probe" close "$window"
 expect_exit 0
 

@@ -2,6 +2,8 @@
 //   x11_probe match WINDOW HEADLESS.png [SHOT.png]  the window shows the dump, at 4:3
 //   x11_probe edges WINDOW                          the picture's edges, found by its colour
 //   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
+//   x11_probe shot-matches SHOT.png HEADLESS.png    a screenshot file shows the dump at 4:3
+//   x11_probe icon WINDOW                           the window carries an icon of its own
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
@@ -59,6 +61,26 @@ bool grab(Display* display, Window window, Shot& shot) {
         }
     }
     XDestroyImage(image);
+    return true;
+}
+
+// An RGB picture file, as a screenshot is written.
+bool load(const char* path, Shot& shot) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path) == 0) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        return false;
+    }
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        shot.pixels.push_back(zevra::Rgb{rgb[i], rgb[i + 1], rgb[i + 2]});
+    }
     return true;
 }
 
@@ -232,6 +254,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
+    if (command == "shot-matches" && argc >= 4) {
+        Shot shot;
+        const auto dump = zevra::testing::readIndexedPng(argv[3]);
+        if (!dump || !load(argv[2], shot)) {
+            std::fprintf(stderr, "x11_probe: cannot read %s or %s\n", argv[2], argv[3]);
+            return 2;
+        }
+        if (shot.width * 3 != shot.height * 4 || shot.width < 1280) {
+            std::printf("the screenshot is %d x %d, not 4:3 of at least 1280 x 960\n", shot.width,
+                        shot.height);
+            return 1;
+        }
+        return match(shot, *dump);
+    }
     if (command == "launch" && argc >= 5) {
         return launch(argv[2], argv[3], argv + 4);
     }
@@ -247,6 +283,39 @@ int main(int argc, char** argv) {
     int status = 2;
     if (command == "close") {
         status = close(display, window);
+    } else if (command == "icon") {
+        // _NET_WM_ICON: width, height, then the pixels, for each size the window offers.
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+        if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
+            data != nullptr && items > 2) {
+            const auto* words = reinterpret_cast<const unsigned long*>(data);
+            // The game's own: 64 x 64, the frame's red, the discs' blue and the pegs' green.
+            const unsigned long size = words[0];
+            int red = 0;
+            int blue = 0;
+            int green = 0;
+            for (unsigned long i = 0; size == 64 && words[1] == 64 && i < 64 * 64; ++i) {
+                const unsigned long rgb = words[2 + i] & 0xFFFFFFUL;
+                red += rgb == 0xAA0000UL;
+                blue += rgb == 0x0000AAUL;
+                green += rgb == 0x00AA00UL;
+            }
+            std::printf("icon %lu x %lu: %d red, %d blue, %d green pixels\n", words[0], words[1],
+                        red, blue, green);
+            status = red >= 20 && blue >= 20 && green >= 10 ? 0 : 1;
+        } else {
+            std::printf("no icon\n");
+            status = 1;
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
     } else if (command == "edges") {
         Shot shot;
         status = grab(display, window, shot) ? edges(shot) : 2;
