@@ -4,7 +4,7 @@
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux \
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
-	desktop-file-utils groff-base man-db file lintian dpkg-dev valgrind \
+	desktop-file-utils appstream groff-base man-db file lintian dpkg-dev valgrind \
 	xvfb xdotool openbox libx11-dev
 FUZZ_SECONDS ?= 20
 ARGS ?=
@@ -52,7 +52,7 @@ install: build
 deb:
 	@scripts/ensure-packages $(PLAY_PACKAGES) dpkg-dev
 	cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVRA_TESTS=OFF \
-	  -DZEVRA_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games
+	  -DZEVRA_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games -DZEVRA_WINDOW_MODULE_INSTALL_DIR=lib/games/zevra
 	cmake --build build/deb
 	rm -f build/deb/packages/zevra_*.deb
 	cd build/deb && cpack -G DEB -B packages

@@ -23,6 +23,10 @@ done
 [ -x "$prefix/bin/zevra" ] || fail "the program is not executable"
 "$prefix/bin/zevra" --version | grep -q '^zevra ' || fail "the installed program does not run"
 desktop-file-validate "$prefix/share/applications/zevra.desktop" || fail "the desktop entry is not valid"
+grep -q "^Exec=zevra --windowed" "$prefix/share/applications/zevra.desktop" ||
+    fail "the desktop entry has no action to play in a window"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.zevra.metainfo.xml" >"$root/appstream.log" 2>&1 ||
+    fail "the AppStream metainfo is not valid: $(cat "$root/appstream.log")"
 warnings="$(zcat "$prefix/share/man/man6/zevra.6.gz" | groff -ww -z -man 2>&1)"
 [ -z "$warnings" ] || fail "the manual page warns: $warnings"
 MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>"$root/man.err" | grep -q "HOW TO PLAY" ||
