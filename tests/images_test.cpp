@@ -1,5 +1,8 @@
+#include "core/game.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "graphics/title.hpp"
+#include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
 #include "support/pictures.hpp"
 
 #include <algorithm>
@@ -155,6 +158,64 @@ TEST_F(ImagesTest, BoardStoreIsWrittenOnlyWhereTheImagesAre) {
 TEST_F(ImagesTest, TheScreenIsBlankWhenTheBuildReturns) {
     const auto& pixels = built->console.screen().pixels();
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](auto p) { return p == 0; }));
+}
+
+} // namespace
+} // namespace zevra
+
+namespace zevra {
+namespace {
+
+// What a real display is given to show during start-up: the screen at every capture, and at
+// the title's pause.
+class OpeningWatcher : public HeadlessPresenter {
+public:
+    OpeningWatcher() : HeadlessPresenter({}) {}
+    void imageCaptured(const Screen& screen) override { captured.push_back(screen); }
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
+        pausedOn.push_back(screen);
+        HeadlessPresenter::pause(length, screen, keys);
+    }
+    std::vector<Screen> captured;
+    std::vector<Screen> pausedOn;
+};
+
+std::string rowOne(const Screen& screen) {
+    std::string text;
+    for (int column = 1; column <= textColumns; ++column) {
+        text += screen.cellText(1, column);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(Opening, EveryTitleScreenAndEveryImagePassIsShownInOrder) {
+    OpeningWatcher watcher;
+    Console console(watcher);
+    Game game(console);
+    EXPECT_THROW(game.play(), ProgramExit) << "no keys: the run ends at the first prompt";
+    // The maker's line on green through its pause.
+    ASSERT_EQ(watcher.pausedOn.size(), 1u);
+    EXPECT_EQ(rowOne(watcher.pausedOn[0]), "Kelvarinoth Presents:");
+    EXPECT_EQ(watcher.pausedOn[0].background(), 2);
+    // Then each title text as it is captured, and each pass of the build: the disc with its
+    // numeral, then the square beside it.
+    ASSERT_EQ(watcher.captured.size(), 4u + 30u);
+    const char* titles[] = {"Kelvarinoth Presents:", "T H E", "Z E V R A", "G A M E"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rowOne(watcher.captured[i]), titles[i]) << i;
+        EXPECT_EQ(watcher.captured[i].background(), 2) << i;
+    }
+    for (int hole = 1; hole <= 15; ++hole) {
+        const Screen& disc = watcher.captured[static_cast<std::size_t>(4 + 2 * (hole - 1))];
+        const Screen& square = watcher.captured[static_cast<std::size_t>(5 + 2 * (hole - 1))];
+        EXPECT_EQ(disc.pixel(300, 175), 1) << "the disc's left edge, pass " << hole;
+        EXPECT_EQ(disc.pixel(200, 45), 0) << "no square yet, pass " << hole;
+        EXPECT_EQ(square.pixel(200, 45), 3) << "the square, pass " << hole;
+        EXPECT_EQ(square.pixel(300, 175), 1) << "the disc stays while the square is drawn";
+        // Its own numeral: the tens bar for 10 to 15 only.
+        EXPECT_EQ(disc.pixel(315, 175) == 14, hole >= 10) << hole;
+        EXPECT_EQ(square.pixel(203, 52) == 14, hole >= 10) << hole;
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 namespace zevra {
 
 Console::Console(Presenter& presenter, long countRate)
-    : presenter_(presenter), countRate_(countRate > 0 ? countRate : defaultCountRate) {}
+    : presenter_(presenter), countRate_(countRate > 0 ? countRate : defaultCountRate) {
+    screen_.onCapture([this](const Screen& screen) { presenter_.imageCaptured(screen); });
+}
 
 float Console::inputNumber(std::string_view prompt) {
     for (;;) {

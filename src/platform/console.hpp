@@ -20,6 +20,9 @@ public:
     static constexpr std::size_t longestLine = 255;
 
     explicit Console(Presenter& presenter, long countRate = defaultCountRate);
+    // The screen tells this console of its captures: one of each, never copied.
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }

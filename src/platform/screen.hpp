@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,26 @@ struct CursorShape {
 
 enum class PutMode { Replace, Xor };
 
+class Screen;
+
+// Told of every capture, so that the screen can be shown as it was captured. A copy of the
+// screen does not take its listener along.
+class CaptureListener {
+public:
+    CaptureListener() = default;
+    CaptureListener(const CaptureListener&) {}
+    CaptureListener& operator=(const CaptureListener&) { return *this; }
+    void set(std::function<void(const Screen&)> tell) { tell_ = std::move(tell); }
+    void operator()(const Screen& screen) const {
+        if (tell_) {
+            tell_(screen);
+        }
+    }
+
+private:
+    std::function<void(const Screen&)> tell_;
+};
+
 class Screen {
 public:
     Screen();
@@ -71,6 +92,9 @@ public:
     void floodFill(Point start, int paint, int border);
 
     // Images.
+    void onCapture(std::function<void(const Screen&)> tell) {
+        captureListener_.set(std::move(tell));
+    }
     void captureImage(Point corner1, Point corner2, SpriteStore& store, SpriteSlot slot);
     void stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode);
 
@@ -126,6 +150,7 @@ private:
     int background_ = 0;
     long scrollCount_ = 0;
     std::uint64_t revision_ = 0;
+    CaptureListener captureListener_;
 };
 
 // The width and height in an image's header; an error if the slot lies outside the store.

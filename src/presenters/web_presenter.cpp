@@ -65,6 +65,12 @@ void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen,
     }
 }
 
+// Each capture of start-up stays in view for a frame of the display, as on the monitor.
+void WebPresenter::imageCaptured(const Screen& screen) {
+    present(screen);
+    emscripten_sleep(16);
+}
+
 void WebPresenter::inputAwaited(const Screen& screen) {
     present(screen);
     tellPageInputIsAwaited();

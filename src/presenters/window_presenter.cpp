@@ -190,6 +190,10 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+        frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    }
     SDL_ShowWindow(window_);
     if (!settings.fullScreen) {
         fitToDesktop(true);
@@ -273,7 +277,7 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
         playbackDue = Clock::now() + std::chrono::milliseconds(settings_.keyDelayMs);
     }
     while (keys.empty()) {
-        waitForEvents(screen, keys, playbackDue);
+        waitForEvents(screen, &keys, playbackDue);
         if (playbackDue && Clock::now() >= *playbackDue) {
             playbackDue.reset();
             typeAhead_.push(settings_.playback[playedBack_++]);
@@ -299,12 +303,21 @@ void WindowPresenter::pause(std::chrono::microseconds length, const Screen& scre
                             KeyQueue& keys) {
     const Clock::time_point end = Clock::now() + length;
     while (Clock::now() < end) {
-        waitForEvents(screen, keys, end);
+        waitForEvents(screen, &keys, end);
     }
 }
 
 void WindowPresenter::inputAwaited(const Screen& screen) {
     present(screen);
+}
+
+// What start-up draws and captures (the title's words, each hole and peg image) stays in
+// view for a display frame, as it did on the monitor; keys typed meanwhile wait.
+void WindowPresenter::imageCaptured(const Screen& screen) {
+    const Clock::time_point shownUntil = Clock::now() + frameTime_;
+    while (Clock::now() < shownUntil) {
+        waitForEvents(screen, nullptr, shownUntil);
+    }
 }
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
@@ -317,7 +330,7 @@ std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() c
     return next;
 }
 
-void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
+void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue* keys,
                                     std::optional<Clock::time_point> until) {
     present(screen);
     std::optional<Clock::time_point> wake = nextTimer();
@@ -338,7 +351,7 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue& keys,
             handle(event, screen);
         }
     }
-    if (typeAhead_.feed(keys)) {
+    if (keys != nullptr && typeAhead_.feed(*keys)) {
         blink_.keyTyped();
     }
     const Clock::time_point now = Clock::now();

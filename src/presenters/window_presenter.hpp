@@ -31,13 +31,15 @@ public:
     void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
+    void imageCaptured(const Screen& screen) override;
     void offerClicks(std::span<const ClickTarget> targets) override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
     // Handles every event that waits, then sleeps until one comes or the deadline passes.
-    void waitForEvents(const Screen& screen, KeyQueue& keys,
+    // Keys typed go to the game's queue when one is given, else wait their turn.
+    void waitForEvents(const Screen& screen, KeyQueue* keys,
                        std::optional<Clock::time_point> until);
     void handle(const SDL_Event& event, const Screen& screen);
     void present(const Screen& screen);
@@ -73,6 +75,7 @@ private:
     bool windowChanged_ = true;
 
     WindowSettings settings_;
+    std::chrono::microseconds frameTime_{16'667};
     std::size_t playedBack_ = 0;
     CursorBlink blink_;
     TypeAhead typeAhead_;
