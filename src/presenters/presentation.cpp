@@ -114,6 +114,18 @@ std::optional<TypingCursor> CursorBlink::shown(const Screen& screen) const {
     return TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
 }
 
+Rect cellRect(TextPosition cell, const Rect& target) {
+    const int column = std::clamp(cell.column, 1, textColumns);
+    const int row = std::clamp(cell.row, 1, textRows);
+    const int left = (column - 1) * cellWidth;
+    const int top = (row - 1) * cellHeight;
+    const int x0 = target.x + left * target.width / screenWidth;
+    const int x1 = target.x + (left + cellWidth) * target.width / screenWidth;
+    const int y0 = target.y + top * target.height / screenHeight;
+    const int y1 = target.y + (top + cellHeight) * target.height / screenHeight;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
     if (cursor.cell.column < 1 || cursor.cell.column > textColumns + 1 || cursor.cell.row < 1 ||
         cursor.cell.row > textRows) {

@@ -121,6 +121,9 @@ private:
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 
+// Where a text cell shows on a picture of the screen stretched over the target.
+Rect cellRect(TextPosition cell, const Rect& target);
+
 // Where the cursor shows on a picture of the screen stretched over the target: one band of scan
 // lines, or two when its shape wraps; with a wrap pending, on the last cell of the row.
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target);

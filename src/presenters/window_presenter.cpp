@@ -183,6 +183,9 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
                           "zevra: no display available (" + why + "); try --headless");
     }
     SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
+    SDL_RendererInfo info{};
+    softwareRenderer_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && std::string(info.name) == "software";
     // SDL only reads the pixels; its interface is not const-correct.
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
@@ -584,6 +587,10 @@ void WindowPresenter::present(const Screen& screen) {
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    if (!windowChanged_ && presentedRevision_ == screen.revision() && !noticeUntil_ &&
+        presentBlink(screen, cursor, target)) {
+        return;
+    }
     const bool fitted = (presentedRevision_ == screen.revision() && target == fittedTarget_ &&
                          fitted_ != nullptr) ||
                         refit(screen, target);
@@ -607,6 +614,46 @@ void WindowPresenter::present(const Screen& screen) {
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
     windowChanged_ = false;
+}
+
+// A blink changes one cell: with the software renderer, which draws straight into the window's
+// surface, only that cell is redrawn and sent to the display.
+bool WindowPresenter::presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                                   const Rect& target) {
+    if (!softwareRenderer_ || fitted_ == nullptr || !(target == fittedTarget_)) {
+        return false;
+    }
+    std::vector<SDL_Rect> cells;
+    for (const auto& shown : {cursor, presentedCursor_}) {
+        if (!shown) {
+            continue;
+        }
+        // The whole cell the cursor stands in, with a pixel to spare for rounding.
+        const Rect cell = cellRect(shown->cell, target);
+        const SDL_Rect rect{std::max(cell.x - 1, target.x), std::max(cell.y - 1, target.y),
+                            cell.width + 2, cell.height + 2};
+        if (cells.empty() || !SDL_RectEquals(&cells.back(), &rect)) {
+            cells.push_back(rect);
+        }
+    }
+    for (const SDL_Rect& rect : cells) {
+        const SDL_Rect source{rect.x - target.x, rect.y - target.y, rect.w, rect.h};
+        SDL_RenderCopy(renderer_, fitted_, &source, &rect);
+    }
+    if (cursor) {
+        const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor->colour)];
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        for (const Rect& band : cursorBands(*cursor, target)) {
+            const SDL_Rect rect{band.x, band.y, band.width, band.height};
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+    }
+    if (SDL_RenderFlush(renderer_) != 0 ||
+        SDL_UpdateWindowSurfaceRects(window_, cells.data(), static_cast<int>(cells.size())) != 0) {
+        return false;
+    }
+    presentedCursor_ = cursor;
+    return true;
 }
 
 bool WindowPresenter::refit(const Screen& screen, const Rect& target) {

@@ -44,6 +44,8 @@ private:
     void handle(const SDL_Event& event, const Screen& screen);
     void present(const Screen& screen);
     bool refit(const Screen& screen, const Rect& target);
+    bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                      const Rect& target);
     void release();
     void toggleFullScreen();
     bool playingBack() const;
@@ -73,6 +75,7 @@ private:
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
     bool windowChanged_ = true;
+    bool softwareRenderer_ = false;
 
     WindowSettings settings_;
     std::chrono::microseconds frameTime_{16'667};

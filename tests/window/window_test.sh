@@ -114,6 +114,10 @@ expect_exit 0
 mkdir "$work/shots"
 start --windowed --screenshot-dir "$work/shots"
 wait_until matches "$work/prompt.png" || fail "the window does not show the blank-hole prompt"
+# The typing cursor blinks after the prompt (row 12, column 44), each blink a cell's redraw.
+wait_until "$probe" cursor "$window" 12 44 on || fail "the typing cursor does not show"
+wait_until "$probe" cursor "$window" 12 44 off || fail "the typing cursor does not blink off"
+wait_until "$probe" cursor "$window" 12 44 on || fail "the typing cursor does not blink on again"
 xdotool key F12
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot"

@@ -4,6 +4,7 @@
 //   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
 //   x11_probe shot-matches SHOT.png HEADLESS.png    a screenshot file shows the dump at 4:3
 //   x11_probe icon WINDOW                           the window carries an icon of its own
+//   x11_probe cursor WINDOW ROW COLUMN on|off       the typing cursor shows in that cell, or not
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
@@ -315,6 +316,24 @@ int main(int argc, char** argv) {
         }
         if (data != nullptr) {
             XFree(data);
+        }
+    } else if (command == "cursor" && argc >= 6) {
+        // The cell's lowest two scan lines, where the cursor of the blank-hole prompt lies.
+        Shot shot;
+        if (grab(display, window, shot)) {
+            const Rect target = expectedPicture(shot.width, shot.height);
+            const int row = std::atoi(argv[3]);
+            const int column = std::atoi(argv[4]);
+            int lit = 0;
+            for (int y = (row - 1) * 14 + 12; y < row * 14; ++y) {
+                for (int x = (column - 1) * 8 + 1; x < column * 8 - 1; ++x) {
+                    const int wx = target.x + (2 * x + 1) * target.width / (2 * 640);
+                    const int wy = target.y + (2 * y + 1) * target.height / (2 * 350);
+                    lit += !near(shot.at(wx, wy), zevra::Rgb{0, 0, 0});
+                }
+            }
+            const bool wanted = std::string(argv[5]) == "on";
+            status = (lit > 0) == wanted ? 0 : 1;
         }
     } else if (command == "edges") {
         Shot shot;
