@@ -34,6 +34,7 @@ web: build
 	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) $(WEB_SOURCES) \
 	  build/release/generated/font_glyphs.cpp -o dist/web/zevra.js
 	cp web/index.html dist/web/index.html
+	cp build/release/packaging/icons/32x32/zevra.png dist/web/favicon.png
 
 # The web version in Debian's Chromium, driven by playwright-core from npm (no browser
 # download), compared with the headless runner.

@@ -55,7 +55,8 @@ const winning = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) + ju
   jump(3, 8) + jump(10, 3) + jump(1, 6) + jump(7, 9) + jump(14, 12) + jump(6, 13) +
   jump(12, 14) + jump(15, 13);
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".png": "image/png" };
 const server = createServer((request, response) => {
   const path = resolve(distDir, "." + (request.url === "/" ? "/index.html" : request.url));
   if (!path.startsWith(resolve(distDir)) || !existsSync(path)) {
