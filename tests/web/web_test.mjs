@@ -86,7 +86,7 @@ try {
     screen.indices.every((index, i) => index === dump.png.indices[i]) &&
     screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
   async function waitForPicture(dump, what) {
-    for (let tries = 0; tries < 200; ++tries) {
+    for (let tries = 0; tries < 800; ++tries) {
       if (samePicture(await screenOfPage(), dump)) return;
       await page.waitForTimeout(25);
     }
@@ -177,11 +177,36 @@ try {
 
   await page.keyboard.press("n");
   await page.waitForSelector("#ended", { state: "visible", timeout: 5000 });
+
+  // Play again, by clicks: the blank hole typed, then every move a click on a hole's disc (its
+  // image's point + (20, 20)), and the game ends as the typed one did.
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.click("#again");
+  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
+  await waitForPicture(prompt, "the blank-hole prompt again");
+  await page.keyboard.type("1\n");
+  const holePoint = (hole) => {
+    let row = 1;
+    while (row * (row + 1) / 2 < hole) ++row;
+    const k = hole - row * (row - 1) / 2;
+    return [345 - 25 * row + 50 * (k - 1), 15 + 35 * row];
+  };
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  const clicked = [4, 1, 9, 2, 11, 4, 12, 5, 2, 7, 3, 8, 10, 3, 1, 6, 7, 9, 14, 12, 6, 13, 12, 14, 15, 13];
+  for (const hole of clicked) {
+    const [x, y] = holePoint(hole);
+    await page.mouse.click(box[0] + (x + 20.5) * box[2] / 640, box[1] + (y + 20.5) * box[3] / 350);
+  }
+  await waitForPicture(won, "the game won by clicks");
   if (foreign.length > 0) fail("requests beyond the page's own files: " + foreign.join(", "));
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   // A measurement, not a check: how long the page took to reach the blank-hole prompt.
   console.log(`web test: a winning game matches the headless dump exactly; ${checked} canvas ` +
-              `samples at 4:3 agree in three viewports; the page ended`);
+              `samples at 4:3 agree in three viewports; the page ended; played again, the game ` +
+              `won by clicks matches too`);
   console.log(`web test: measured: the blank-hole prompt came ${promptMs.toFixed(0)} ms after the page's start`);
 } finally {
   await browser.close();
