@@ -21,20 +21,29 @@ build:
 	cmake --build build/release
 
 # The web version: the same game, screen and keyboard code compiled to WebAssembly with
-# Debian's emscripten, and a page of our own, in dist/web/.
+# Debian's emscripten, and a page of our own, in dist/web/ (an installable app that plays
+# offline after one visit), and dist/zevra.html, the same page as one file to open from disk.
 WEB_SOURCES := $(wildcard src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
 	src/platform/keys.cpp src/platform/number_parser.cpp src/platform/presenter.cpp src/presenters/presentation.cpp \
 	src/platform/screen.cpp src/presenters/web_presenter.cpp src/web_main.cpp
 WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY \
-	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraClick,_zevraScreenPixels,_zevraScreenPalette \
-	-sENVIRONMENT=web -sINITIAL_MEMORY=16MB
+	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraClick,_zevraScreenText,_zevraScreenPixels,_zevraScreenPalette \
+	-sEXPORTED_RUNTIME_METHODS=UTF8ToString -sENVIRONMENT=web -sINITIAL_MEMORY=16MB
+WEB_ICONS := build/release/packaging/board.png
 web: build
 	@scripts/ensure-packages emscripten
-	mkdir -p dist/web
+	mkdir -p dist/web build/web-single
 	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) $(WEB_SOURCES) \
 	  build/release/generated/font_glyphs.cpp -o dist/web/zevra.js
-	cp web/index.html dist/web/index.html
+	cp web/index.html web/manifest.webmanifest dist/web/
+	sed 's/@VERSION@/$(shell git describe --always --dirty 2>/dev/null || echo 0)-'"$$(cat dist/web/zevra.js dist/web/zevra.wasm | cksum | cut -d' ' -f1)"'/' web/sw.js > dist/web/sw.js
 	cp build/release/packaging/icons/32x32/zevra.png dist/web/favicon.png
+	build/release/packaging/make_icon $(WEB_ICONS) 192 dist/web/icon-192.png
+	build/release/packaging/make_icon $(WEB_ICONS) 512 dist/web/icon-512.png
+	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) -sSINGLE_FILE=1 $(WEB_SOURCES) \
+	  build/release/generated/font_glyphs.cpp -o build/web-single/zevra.js
+	node tools/inline-page.mjs web/index.html build/web-single/zevra.js dist/web/favicon.png \
+	  dist/zevra.html
 
 # The web version in Debian's Chromium, driven by playwright-core from npm (no browser
 # download), compared with the headless runner.

@@ -7,6 +7,7 @@
 #include "platform/program_exit.hpp"
 #include "presenters/web_presenter.hpp"
 
+#include <array>
 #include <emscripten.h>
 
 namespace {
@@ -28,6 +29,21 @@ EMSCRIPTEN_KEEPALIVE void zevraKey(int character, int scanCode) {
 
 EMSCRIPTEN_KEEPALIVE void zevraClick(int x, int y, int canvasWidth, int canvasHeight) {
     zevra::WebPresenter::clicked(zevra::Point{x, y}, canvasWidth, canvasHeight);
+}
+
+// The text of the screen's 25 rows of 80 cells, for the page's screen-reader mirror.
+EMSCRIPTEN_KEEPALIVE const char* zevraScreenText() {
+    static std::array<char, zevra::textRows * zevra::textColumns + 1> text{};
+    if (runningConsole == nullptr) {
+        return text.data();
+    }
+    for (int row = 1; row <= zevra::textRows; ++row) {
+        for (int column = 1; column <= zevra::textColumns; ++column) {
+            text[static_cast<std::size_t>((row - 1) * zevra::textColumns + column - 1)] =
+                runningConsole->screen().cellText(row, column);
+        }
+    }
+    return text.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zevraScreenPixels() {

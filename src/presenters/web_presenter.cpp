@@ -6,8 +6,9 @@ namespace zevra {
 
 namespace {
 
-// How long one yield to the browser lasts while nothing happens: keys arrive between yields.
-constexpr auto idleYield = std::chrono::milliseconds(15);
+// However many keys wait, the game gives the page its turn this often, so that the page keeps
+// answering (and drawing) during a burst of typed-ahead keys.
+constexpr auto longestRun = std::chrono::milliseconds(30);
 
 // Keys typed in the page and not yet taken by the game.
 TypeAhead& typedKeys() {
@@ -24,6 +25,19 @@ EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* 
                           cursorColour);
 });
 EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
+// Sleeps until the page has something for the game (a key, a tap: Module.zevraWake) or the
+// time is up (never, for a negative time); nothing runs meanwhile.
+EM_ASYNC_JS(void, sleepUntilPageEvent, (int milliseconds), {
+    await new Promise((resolve) => {
+        let timer = null;
+        Module.zevraWake = () => {
+            Module.zevraWake = null;
+            if (timer !== null) clearTimeout(timer);
+            resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(Module.zevraWake, milliseconds);
+    });
+});
 // clang-format on
 
 } // namespace
@@ -50,25 +64,39 @@ void WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
+    if (typedKeys().feed(keys)) {
+        // Keys typed ahead: taken at once, but the page gets its turn now and then.
+        if (Clock::now() - lastYield_ > longestRun) {
+            present(screen);
+            sleepUntilPageEvent(0);
+            lastYield_ = Clock::now();
+        }
+        return;
+    }
     blink_.start(wait == KeyWait::lineInput, Clock::now());
-    typedKeys().feed(keys);
     while (keys.empty()) {
-        yieldUntil(screen, keys, Clock::now() + idleYield);
+        sleepUntil(screen, blink_.nextChange());
+        if (typedKeys().feed(keys)) {
+            blink_.keyTyped();
+        }
+        blink_.tick(Clock::now());
     }
     blink_.stop();
 }
 
-void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) {
+void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue&) {
     const Clock::time_point end = Clock::now() + length;
     while (Clock::now() < end) {
-        yieldUntil(screen, keys, std::min(end, Clock::now() + idleYield));
+        sleepUntil(screen, end);
     }
 }
 
 // Each capture of start-up stays in view for a frame of the display, as on the monitor.
 void WebPresenter::imageCaptured(const Screen& screen) {
-    present(screen);
-    emscripten_sleep(16);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(16);
+    while (Clock::now() < end) {
+        sleepUntil(screen, end);
+    }
 }
 
 void WebPresenter::inputAwaited(const Screen& screen) {
@@ -76,16 +104,15 @@ void WebPresenter::inputAwaited(const Screen& screen) {
     tellPageInputIsAwaited();
 }
 
-void WebPresenter::yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_point until) {
+void WebPresenter::sleepUntil(const Screen& screen, std::optional<Clock::time_point> until) {
     present(screen);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-    emscripten_sleep(static_cast<unsigned>(std::max<long long>(left.count(), 0)));
-    typedKeys().feed(keys);
-    if (!keys.empty()) {
-        blink_.keyTyped();
-    } else {
-        blink_.tick(Clock::now());
+    int milliseconds = -1;
+    if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+        milliseconds = static_cast<int>(std::max<long long>(left.count(), 0));
     }
+    sleepUntilPageEvent(milliseconds);
+    lastYield_ = Clock::now();
 }
 
 void WebPresenter::present(const Screen& screen) {

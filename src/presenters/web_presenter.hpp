@@ -1,6 +1,7 @@
 #pragma once
 // The presenter of a web page (an emscripten build): the screen goes to a canvas, keys come
-// from the page, and every wait yields to the browser through emscripten_sleep.
+// from the page, and every wait sleeps in the browser's event loop until the page wakes it (a
+// key, a tap) or a timer ends (the cursor's blink, a pause); nothing polls.
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
@@ -27,12 +28,14 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    void yieldUntil(const Screen& screen, KeyQueue& keys, Clock::time_point until);
+    // Shows the screen and sleeps until the page has news or the time (if any) is up.
+    void sleepUntil(const Screen& screen, std::optional<Clock::time_point> until);
     void present(const Screen& screen);
 
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
     CursorBlink blink_;
+    Clock::time_point lastYield_ = Clock::now();
 };
 
 } // namespace zevra

@@ -112,15 +112,17 @@ try {
   // (numeral strokes, title glyphs) nearer their own colour than any other of the palette.
   async function canvasAgrees(dump, viewport) {
     await page.setViewportSize(viewport);
-    await page.waitForFunction(([w, h]) => {
-      const c = document.getElementById("screen");
-      return window.innerWidth === w && window.innerHeight === h &&
-        c.width === Math.round(Math.floor(Math.min(w, h * 4 / 3)) * devicePixelRatio);
-    }, [viewport.width, viewport.height]);
-    const expectedWidth = Math.floor(Math.min(viewport.width, viewport.height * 4 / 3));
+    // Above the controls' strip of 48 pixels, the largest 4:3 box, centred.
+    const areaHeight = viewport.height - 48;
+    const expectedWidth = Math.floor(Math.min(viewport.width, areaHeight * 4 / 3));
     const expectedHeight = Math.floor(expectedWidth * 3 / 4);
     const expectedBox = [Math.floor((viewport.width - expectedWidth) / 2),
-                         Math.floor((viewport.height - expectedHeight) / 2), expectedWidth, expectedHeight];
+                         Math.floor((areaHeight - expectedHeight) / 2), expectedWidth, expectedHeight];
+    await page.waitForFunction(([w, h, width]) => {
+      const c = document.getElementById("screen");
+      return window.innerWidth === w && window.innerHeight === h &&
+        c.width === Math.round(width * devicePixelRatio);
+    }, [viewport.width, viewport.height, expectedWidth]);
     const result = await page.evaluate(([indices, palette]) => {
       const c = document.getElementById("screen"), rect = c.getBoundingClientRect();
       const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
@@ -170,7 +172,7 @@ try {
     return result;
   }
   const samples = [];
-  for (const viewport of [{ width: 1280, height: 960 }, { width: 1400, height: 900 }, { width: 800, height: 900 }])
+  for (const viewport of [{ width: 1280, height: 1008 }, { width: 1400, height: 900 }, { width: 800, height: 900 }])
     samples.push(await canvasAgrees(won, viewport));
   const checked = samples.reduce((sum, s) => sum + s.flat + s.thin, 0);
   if (screenshot) await page.screenshot({ path: screenshot });

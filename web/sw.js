@@ -1,0 +1,24 @@
+// Keeps the page's files after one visit, so that the game loads and plays with no network.
+// A new version of the page comes with a new cache name and replaces the old cache.
+"use strict";
+const CACHE = "zevra-@VERSION@";
+const FILES = ["./", "index.html", "zevra.js", "zevra.wasm", "favicon.png", "icon-192.png",
+               "icon-512.png", "manifest.webmanifest"];
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
+                    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+    .then(() => self.clients.claim()));
+});
+
+// The cached file first; the network only for what the cache does not hold.
+self.addEventListener("fetch", (event) => {
+  if (event.request.method !== "GET") return;
+  event.respondWith(caches.open(CACHE).then((cache) =>
+    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+});
