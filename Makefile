@@ -51,7 +51,8 @@ web-test: web
 	@scripts/ensure-packages chromium
 	@command -v npm >/dev/null || scripts/ensure-packages nodejs npm
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/web_test.mjs build/release/zevra dist/web build/web-screenshot.png
+	node tests/web/web_test.mjs build/release/zevra dist/web build/web-screenshot.png \
+	  build/web-phone.png
 
 # make install PREFIX=/usr/local (and DESTDIR=... for a staged install).
 PREFIX ?= /usr/local

@@ -18,8 +18,9 @@ TypeAhead& typedKeys() {
 
 // clang-format off
 EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
-                              int cursorCount, const int* cursorRects, int cursorColour), {
-    Module.zevraShowFrame(HEAPU8.subarray(indices, indices + 640 * 350),
+                              int cursorCount, const int* cursorRects, int cursorColour,
+                              int pictureChanged), {
+    Module.zevraShowFrame(pictureChanged ? HEAPU8.subarray(indices, indices + 640 * 350) : null,
                           HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
                           HEAP32.subarray(cursorRects >> 2, (cursorRects >> 2) + 4 * cursorCount),
                           cursorColour);
@@ -135,7 +136,8 @@ void WebPresenter::present(const Screen& screen) {
     }
     showFrameInPage(
         screen.pixels().data(), palette.data(), static_cast<int>(rects.size() / 4), rects.data(),
-        cursor ? static_cast<int>(palette[static_cast<std::size_t>(cursor->colour)]) : 0);
+        cursor ? static_cast<int>(palette[static_cast<std::size_t>(cursor->colour)]) : 0,
+        presentedRevision_ == screen.revision() ? 0 : 1);
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
 }

@@ -2,16 +2,19 @@
 // winning game with the keyboard, and compares the page's screen pixel for pixel with the
 // headless runner's dump of the same keys; reads the visible canvas back and checks its box
 // and colours against the dump; answers n and sees the page's end state.
-//   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png]
+// Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
+// visit, opens dist/zevra.html from disk, types a burst of 1,000 lines, and measures the CPU
+// the page costs while it waits.
+//   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
-const [zevra, distDir, screenshot] = process.argv.slice(2);
+const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
 const fail = (message) => { throw new Error(message); };
 
@@ -56,7 +59,7 @@ const winning = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) + ju
   jump(12, 14) + jump(15, 13);
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".png": "image/png" };
+                ".png": "image/png", ".webmanifest": "application/manifest+json" };
 const server = createServer((request, response) => {
   const path = resolve(distDir, "." + (request.url === "/" ? "/index.html" : request.url));
   if (!path.startsWith(resolve(distDir)) || !existsSync(path)) {
@@ -81,19 +84,21 @@ try {
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
 
-  const screenOfPage = () => page.evaluate(() => Module._zevraScreenPixels ? Module.zevraScreen() : null);
+  const screenOfPage = (p = page) =>
+    p.evaluate(() => typeof ready !== "undefined" && ready ? Module.zevraScreen() : null);
   const samePicture = (screen, dump) => screen !== null &&
     screen.indices.every((index, i) => index === dump.png.indices[i]) &&
     screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
-  async function waitForPicture(dump, what) {
+  async function waitForPicture(dump, what, p = page) {
     for (let tries = 0; tries < 800; ++tries) {
-      if (samePicture(await screenOfPage(), dump)) return;
-      await page.waitForTimeout(25);
+      if (samePicture(await screenOfPage(p), dump)) return;
+      await p.waitForTimeout(25);
     }
-    const screen = await screenOfPage();
+    const screen = await screenOfPage(p);
     const wrong = screen ? screen.indices.filter((v, i) => v !== dump.png.indices[i]).length : -1;
     fail(`the page never showed ${what} (${wrong} pixels differ)`);
   }
+  const prompted = (p) => p.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 20000 });
 
   await page.goto(origin + "/");
   const prompt = headlessDump("", "prompt");
@@ -210,6 +215,168 @@ try {
               `samples at 4:3 agree in three viewports; the page ended; played again, the game ` +
               `won by clicks matches too`);
   console.log(`web test: measured: the blank-hole prompt came ${promptMs.toFixed(0)} ms after the page's start`);
+  await page.close();
+
+  // Phones and tablets: the picture and the keypad wholly in the viewport, from 320 x 480 up,
+  // the picture at 4:3, every key a button of its exact name and a finger's size.
+  const padNames = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ".", "-", "Backspace",
+                    "Clear", "Enter", "Y", "N"];
+  for (const viewport of [{ width: 320, height: 480 }, { width: 390, height: 844 },
+                          { width: 480, height: 320 }, { width: 844, height: 390 },
+                          { width: 768, height: 1024 }, { width: 1024, height: 768 }]) {
+    const touch = await browser.newContext({ viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const p = await touch.newPage();
+    await p.goto(origin + "/");
+    await prompted(p);
+    const layout = await p.evaluate(() => {
+      const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+      const c = document.getElementById("screen");
+      return { canvas: box(c), pixels: [c.width, c.height],
+               keys: Array.from(document.querySelectorAll("#keypad button"))
+                 .map((b) => ({ name: b.getAttribute("aria-label"), box: box(b) })) };
+    });
+    const inside = ([left, top, width, height]) => left >= 0 && top >= 0 &&
+      left + width <= viewport.width + 0.5 && top + height <= viewport.height + 0.5;
+    const where = `${viewport.width} x ${viewport.height}`;
+    const [, , cw, ch] = layout.canvas;
+    if (!inside(layout.canvas)) fail(`at ${where} the picture leaves the viewport: ${layout.canvas}`);
+    if (Math.abs(cw / ch - 4 / 3) > 0.01 || ch !== Math.floor(cw * 3 / 4)) fail(`at ${where} the picture is ${cw} x ${ch}`);
+    if (layout.pixels[0] !== Math.round(cw * 2) || layout.pixels[1] !== Math.round(ch * 2)) fail(`at ${where} the canvas is not at device pixels`);
+    if (viewport.height > viewport.width && cw !== viewport.width) fail(`at ${where} the picture is not the full width: ${JSON.stringify(layout)}`);
+    if (JSON.stringify(layout.keys.map((k) => k.name)) !== JSON.stringify(padNames)) fail(`at ${where} the keypad is ${layout.keys.map((k) => k.name)}`);
+    for (const key of layout.keys) {
+      if (!inside(key.box)) fail(`at ${where} the key ${key.name} leaves the viewport: ${key.box}`);
+      if (key.box[2] < 44 || key.box[3] < 44) fail(`at ${where} the key ${key.name} is ${key.box[2]} x ${key.box[3]}`);
+      const [kl, kt, kw, kh] = key.box, [pl, pt] = layout.canvas;
+      if (kl < pl + cw && kl + kw > pl && kt < pt + ch && kt + kh > pt) fail(`at ${where} the key ${key.name} covers the picture`);
+    }
+    await touch.close();
+  }
+
+  // A phone plays a whole winning game by taps alone: the keypad for the blank hole, the holes
+  // for the moves, the keypad's N at the end; the picture is the headless runner's.
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                           hasTouch: true, deviceScaleFactor: 3 });
+  const tapped = await phone.newPage();
+  tapped.on("pageerror", (error) => errors.push(String(error)));
+  await tapped.goto(origin + "/");
+  await prompted(tapped);
+  const key = (name) => tapped.getByRole("button", { name, exact: true });
+  await key("1").tap();
+  await key("Enter").tap();
+  const canvasBox = await tapped.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  for (const hole of clicked) {
+    const [x, y] = holePoint(hole);
+    await tapped.touchscreen.tap(canvasBox[0] + (x + 20.5) * canvasBox[2] / 640,
+                                 canvasBox[1] + (y + 20.5) * canvasBox[3] / 350);
+  }
+  await key("N").tap();
+  await tapped.waitForSelector("#ended", { state: "visible", timeout: 10000 });
+  await waitForPicture(won, "the game won by taps", tapped);
+  const live = await tapped.textContent("#live");
+  if (!live.includes("Play again <Y> or <N>")) fail(`the screen reader mirror says "${live}"`);
+  if (phoneShot) await tapped.screenshot({ path: phoneShot });
+  await phone.close();
+
+  // After one visit the page plays offline: it reloads, plays and starts another game.
+  const visitor = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const visit = await visitor.newPage();
+  await visit.goto(origin + "/");
+  await prompted(visit);
+  await visit.evaluate(() => navigator.serviceWorker.ready);
+  await visitor.setOffline(true);
+  await visit.reload();
+  await prompted(visit);
+  await waitForPicture(prompt, "the blank-hole prompt offline", visit);
+  await visit.keyboard.type("5\n0\n");
+  const quit = headlessDump("5\n0\n", "quit");
+  await waitForPicture(quit, "an offline game's end", visit);
+  await visit.keyboard.press("n");
+  await visit.click("#again");
+  await waitForPicture(prompt, "another game offline", visit);
+  await visitor.close();
+
+  // The one-file page, opened from disk.
+  const disk = await browser.newPage();
+  await disk.goto("file://" + resolve(distDir, "..", "zevra.html"));
+  await prompted(disk);
+  await waitForPicture(prompt, "the blank-hole prompt of dist/zevra.html", disk);
+  await disk.close();
+
+  // 1,000 keys of x and Enter at once: every one handled, and no task of the page's longer
+  // than 100 ms; and Alt+Enter during a half-typed line does not submit it.
+  const burst = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  await burst.goto(origin + "/");
+  await prompted(burst);
+  await burst.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: "longtask", buffered: false });
+    for (let i = 0; i < 1000; ++i) {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "x" }));
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter" }));
+    }
+  });
+  await waitForPicture(headlessDump("x\n".repeat(1000), "burst"), "the screen after 1,000 lines", burst);
+  const longest = await burst.evaluate(() => window.longestTask);
+  if (longest >= 100) fail(`a burst of keys blocked the page for ${longest} ms`);
+  await burst.reload();
+  await prompted(burst);
+  await burst.keyboard.type("1");
+  await burst.keyboard.press("Alt+Enter");
+  await burst.waitForTimeout(300);
+  await waitForPicture(headlessDump("1", "half-typed"), "the half-typed line kept after Alt+Enter", burst);
+  await burst.close();
+
+  // Waits that cost nothing: the CPU time of all the browser's processes over 20 s, at a
+  // prompt once the cursor has settled and at the replay question, beside about:blank's.
+  // The browser's processes: everything this test started, but the test itself.
+  const cpuTicks = () => {
+    const stats = readdirSync("/proc").filter((name) => /^[0-9]+$/.test(name)).map((name) => {
+      try {
+        const fields = readFileSync(`/proc/${name}/stat`, "utf8").replace(/^.*\) /, "").split(" ");
+        return { pid: +name, parent: +fields[1], ticks: +fields[11] + +fields[12] };
+      } catch { return null; }
+    }).filter(Boolean);
+    const family = new Set([process.pid]);
+    for (let grown = true; grown;) {
+      grown = false;
+      for (const s of stats) if (!family.has(s.pid) && family.has(s.parent)) { family.add(s.pid); grown = true; }
+    }
+    return stats.filter((s) => s.pid !== process.pid && family.has(s.pid)).reduce((sum, s) => sum + s.ticks, 0);
+  };
+  const ticksPerSecond = +execFileSync("getconf", ["CLK_TCK"]).toString();
+  const measure = async (seconds) => {
+    const before = cpuTicks();
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    return (100 * (cpuTicks() - before) / ticksPerSecond / seconds).toFixed(2);
+  };
+  const idle = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  await idle.goto("about:blank");
+  await idle.waitForTimeout(2000);
+  const blankCpu = await measure(20);
+  await idle.goto(origin + "/");
+  await prompted(idle);
+  await idle.waitForTimeout(1000);
+  const blinkCpu = await measure(8);
+  await idle.waitForTimeout(2000);
+  const promptCpu = await measure(20);
+  await idle.keyboard.type("5\n0\n");
+  await waitForPicture(quit, "the replay question", idle);
+  await idle.waitForTimeout(1000);
+  const replayCpu = await measure(20);
+  await idle.close();
+  console.log(`web test: measured: % of one core, all the browser's processes: about:blank ` +
+              `${blankCpu}, the prompt while the cursor blinks ${blinkCpu}, the prompt once ` +
+              `it has settled ${promptCpu}, the replay question ${replayCpu}`);
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log("web test: phones and tablets lay out the picture and the keypad in view; a " +
+              "phone won by taps alone; offline play after one visit; dist/zevra.html from " +
+              "disk; a burst of 1,000 lines without a long task; Alt+Enter kept the line");
 } finally {
   await browser.close();
   server.close();
