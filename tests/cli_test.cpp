@@ -94,6 +94,20 @@ TEST_F(CliTest, DumpWritesAnIndexedPictureAndTheTextAtExit) {
     EXPECT_EQ(png->palette[0], (Rgb{0, 0, 0}));
     EXPECT_EQ(png->palette[4], (Rgb{0xAA, 0, 0}));
     EXPECT_EQ(png->at(340, 20), 4);
+    // The pixel shape (pHYs): 48 to 35, so that viewers show the 640 x 350 pixels at 4:3.
+    const std::string bytes = slurp(dir / "shot.png");
+    const std::size_t phys = bytes.find("pHYs");
+    ASSERT_NE(phys, std::string::npos) << "no pHYs chunk";
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    EXPECT_EQ(word(phys + 4), 48u);
+    EXPECT_EQ(word(phys + 8), 35u);
+    EXPECT_EQ(bytes[phys + 12], 0) << "the unit is unknown: a shape, not a size";
     const std::string text = slurp(dir / "shot.txt");
     EXPECT_EQ(lines(text), 25);
     EXPECT_NE(text.find("Play again <Y> or <N>"), std::string::npos);

@@ -407,18 +407,7 @@ Outcome playByClicks(std::string_view typedFirst, std::vector<std::string> click
                      int* missed = nullptr) {
     ClickingPresenter presenter(std::get<std::vector<Key>>(parseKeyScript(typedFirst)),
                                 std::move(clicks));
-    Console console(presenter);
-    Game game(console);
-    Outcome outcome;
-    try {
-        game.play();
-        outcome.status = exitStatus::success;
-    } catch (const ProgramExit& exit) {
-        outcome.status = exit.status();
-    }
-    outcome.screen = console.screen();
-    outcome.board = game.board();
-    outcome.step = game.currentStep();
+    const Outcome outcome = testing::playWith(presenter);
     if (missed != nullptr) {
         *missed = presenter.missed();
     }

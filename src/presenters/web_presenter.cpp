@@ -29,6 +29,7 @@ EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
 // Sleeps until the page has something for the game (a key, a tap: Module.zevraWake) or the
 // time is up (never, for a negative time); nothing runs meanwhile.
 EM_ASYNC_JS(void, sleepUntilPageEvent, (int milliseconds), {
+    Module.zevraSleeps = (Module.zevraSleeps || 0) + 1;
     await new Promise((resolve) => {
         let timer = null;
         Module.zevraWake = () => {

@@ -26,8 +26,11 @@ bool Outcome::rowIsBlank(int r) const {
 }
 
 Outcome play(std::string_view keyScript) {
-    auto keys = std::get<std::vector<Key>>(parseKeyScript(keyScript));
-    HeadlessPresenter presenter(std::move(keys));
+    HeadlessPresenter presenter(std::get<std::vector<Key>>(parseKeyScript(keyScript)));
+    return playWith(presenter);
+}
+
+Outcome playWith(HeadlessPresenter& presenter) {
     Console console(presenter);
     Game game(console);
     Outcome outcome;

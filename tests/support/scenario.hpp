@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace zevra {
+class HeadlessPresenter;
+}
+
 namespace zevra::testing {
 
 struct Outcome {
@@ -30,6 +34,8 @@ struct Outcome {
 };
 
 Outcome play(std::string_view keyScript);
+// The same through a presenter of the test's own.
+Outcome playWith(HeadlessPresenter& presenter);
 
 // A board as a string of 15 characters, 'x' for a peg and '.' for an empty hole.
 std::string pegs(const Board& board);

@@ -278,6 +278,8 @@ try {
   await waitForPicture(won, "the game won by taps", tapped);
   const live = await tapped.textContent("#live");
   if (!live.includes("Play again <Y> or <N>")) fail(`the screen reader mirror says "${live}"`);
+  const described = await tapped.getAttribute("#screen", "aria-label");
+  if (!described.includes("Pegs in holes 13; 14 holes empty")) fail(`the picture is described as "${described}"`);
   if (phoneShot) await tapped.screenshot({ path: phoneShot });
   await phone.close();
 
@@ -305,6 +307,16 @@ try {
   await prompted(disk);
   await waitForPicture(prompt, "the blank-hole prompt of dist/zevra.html", disk);
   await disk.close();
+
+  // Keys typed while the page still loads wait for the game: none is lost.
+  const eager = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  eager.on("pageerror", (error) => errors.push(String(error)));
+  await eager.addInitScript(() => window.addEventListener("DOMContentLoaded", () => {
+    for (const key of ["5", "Enter"]) window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+  }));
+  await eager.goto(origin + "/");
+  await waitForPicture(headlessDump("5\n", "eager"), "the board after keys typed early", eager);
+  await eager.close();
 
   // 1,000 keys of x and Enter at once: every one handled, and no task of the page's longer
   // than 100 ms; and Alt+Enter during a half-typed line does not submit it.
@@ -364,7 +376,10 @@ try {
   await idle.waitForTimeout(1000);
   const blinkCpu = await measure(8);
   await idle.waitForTimeout(2000);
+  const sleepsBefore = await idle.evaluate(() => Module.zevraSleeps);
   const promptCpu = await measure(20);
+  const wakes = (await idle.evaluate(() => Module.zevraSleeps)) - sleepsBefore;
+  if (wakes !== 0) fail(`the game woke ${wakes} times at a settled prompt: something polls`);
   await idle.keyboard.type("5\n0\n");
   await waitForPicture(quit, "the replay question", idle);
   await idle.waitForTimeout(1000);
