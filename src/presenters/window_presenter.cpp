@@ -205,9 +205,36 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     hidePointerInFullScreen();
 }
 
+void WindowPresenter::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
+                                         int usableHeight) const {
+    if (settings_.scale && fit.scale != settings_.scale) {
+        std::fprintf(stderr,
+                     "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
+                     " using --scale %d\n",
+                     *settings_.scale, *settings_.scale * screenWidth, *settings_.scale * 480,
+                     usableWidth, usableHeight, *fit.scale);
+    }
+}
+
 // Sizes and centres the window so that, decorations included, it lies within the desktop's
 // usable area. The decorations are known once the window manager has framed the window.
 void WindowPresenter::fitToDesktop(bool tell) {
+    SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    // A window with room to spare for any frame needs no waiting for the window manager's.
+    const Decorations generous{16, 16, 96, 16};
+    const WindowFit roomy = fitWindow(settings_.scale, usable.w, usable.h, generous);
+    if (roomy == fitWindow(settings_.scale, usable.w, usable.h, Decorations{})) {
+        if (tell) {
+            tellOfSmallerScale(roomy, usable.w, usable.h);
+        }
+        SDL_SetWindowSize(window_, roomy.width, roomy.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        windowChanged_ = true;
+        return;
+    }
     Decorations frame;
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
     while (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
@@ -220,17 +247,9 @@ void WindowPresenter::fitToDesktop(bool tell) {
         // Sleeps until the window system says something; the events stay queued.
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long>(left.count(), 20)));
     }
-    SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        SDL_GetDisplayBounds(0, &usable);
-    }
     const WindowFit fit = fitWindow(settings_.scale, usable.w, usable.h, frame);
-    if (tell && settings_.scale && fit.scale != settings_.scale) {
-        std::fprintf(stderr,
-                     "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
-                     " using --scale %d\n",
-                     *settings_.scale, *settings_.scale * screenWidth, *settings_.scale * 480,
-                     usable.w, usable.h, *fit.scale);
+    if (tell) {
+        tellOfSmallerScale(fit, usable.w, usable.h);
     }
     SDL_SetWindowSize(window_, fit.width, fit.height);
     const int outerWidth = fit.width + frame.left + frame.right;

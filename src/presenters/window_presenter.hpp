@@ -51,6 +51,7 @@ private:
     bool playingBack() const;
     void typed(Key key);
     void fitToDesktop(bool tell);
+    void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool fullScreen() const;
     void click(Point inWindow);
     void showPointer();

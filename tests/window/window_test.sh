@@ -119,9 +119,11 @@ wait_until "$probe" cursor "$window" 12 44 on || fail "the typing cursor does no
 wait_until "$probe" cursor "$window" 12 44 off || fail "the typing cursor does not blink off"
 wait_until "$probe" cursor "$window" 12 44 on || fail "the typing cursor does not blink on again"
 # Characters typed with Ctrl, Alt or Super held are the desktop's shortcuts: they type nothing.
+# (The cursor blinks over the prompt: the picture matches whenever it is off, and a character
+# that got through would never let it match again.)
 xdotool key ctrl+5 alt+5 super+5 alt+q ctrl+q
 sleep 0.3
-matches "$work/prompt.png" >/dev/null || fail "a character typed with a modifier reached the game"
+wait_until matches "$work/prompt.png" || fail "a character typed with a modifier reached the game"
 xdotool key F12
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot"
