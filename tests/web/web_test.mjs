@@ -375,7 +375,8 @@ try {
   await prompted(idle);
   await idle.waitForTimeout(1000);
   const blinkCpu = await measure(8);
-  await idle.waitForTimeout(2000);
+  // The cursor settles 10 s after the prompt, at its next blink.
+  await idle.waitForTimeout(3000);
   const sleepsBefore = await idle.evaluate(() => Module.zevraSleeps);
   const promptCpu = await measure(20);
   const wakes = (await idle.evaluate(() => Module.zevraSleeps)) - sleepsBefore;
