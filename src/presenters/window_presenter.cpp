@@ -263,27 +263,26 @@ WindowPresenter::~WindowPresenter() {
     release();
 }
 
+namespace {
+
+// Destroys what the pointer holds, if anything, and forgets it.
+template <typename Thing>
+void destroy(Thing*& thing, void (*destroyer)(Thing*)) {
+    if (thing != nullptr) {
+        destroyer(thing);
+        thing = nullptr;
+    }
+}
+
+} // namespace
+
 void WindowPresenter::release() {
-    if (fitted_ != nullptr) {
-        SDL_DestroyTexture(fitted_);
-        fitted_ = nullptr;
-    }
-    if (prescaled_ != nullptr) {
-        SDL_DestroyTexture(prescaled_);
-        prescaled_ = nullptr;
-    }
-    if (screenTexture_ != nullptr) {
-        SDL_DestroyTexture(screenTexture_);
-        screenTexture_ = nullptr;
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    // The textures belong to the renderer, the renderer to the window.
+    destroy(fitted_, SDL_DestroyTexture);
+    destroy(prescaled_, SDL_DestroyTexture);
+    destroy(screenTexture_, SDL_DestroyTexture);
+    destroy(renderer_, SDL_DestroyRenderer);
+    destroy(window_, SDL_DestroyWindow);
     SDL_Quit();
 }
 
@@ -549,12 +548,8 @@ RgbPicture WindowPresenter::pictureAsSeen(const Screen& screen) {
     }
     const std::string why = SDL_GetError();
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (enlarged != nullptr) {
-        SDL_DestroyTexture(enlarged);
-    }
-    if (shot != nullptr) {
-        SDL_DestroyTexture(shot);
-    }
+    destroy(enlarged, SDL_DestroyTexture);
+    destroy(shot, SDL_DestroyTexture);
     windowChanged_ = true;
     if (!done) {
         throw ProgramExit(exitStatus::error, "the picture could not be read (" + why + ")");
@@ -681,9 +676,7 @@ bool WindowPresenter::refit(const Screen& screen, const Rect& target) {
                       screenWidth * static_cast<int>(sizeof(std::uint32_t)));
     const Prescale prescale = prescaleFor(target);
     if (prescale != prescale_ || prescaled_ == nullptr) {
-        if (prescaled_ != nullptr) {
-            SDL_DestroyTexture(prescaled_);
-        }
+        destroy(prescaled_, SDL_DestroyTexture);
         prescaled_ =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                               screenWidth * prescale.x, screenHeight * prescale.y);
@@ -693,9 +686,7 @@ bool WindowPresenter::refit(const Screen& screen, const Rect& target) {
         prescale_ = prescale;
     }
     if (!(target == fittedTarget_) || fitted_ == nullptr) {
-        if (fitted_ != nullptr) {
-            SDL_DestroyTexture(fitted_);
-        }
+        destroy(fitted_, SDL_DestroyTexture);
         fitted_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     std::max(target.width, 1), std::max(target.height, 1));
         if (fitted_ != nullptr) {
