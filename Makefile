@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: play build web web-test install deb deb-check test unit-tests memcheck fuzz-smoke format-check format clean
+.PHONY: play build web web-test windows windows-test install deb deb-check test unit-tests memcheck \
+	fuzz-smoke format-check format clean
 
 play: build
 	./build/release/zevra $(ARGS)
@@ -54,6 +55,22 @@ web-test: web
 	node tests/web/web_test.mjs build/release/zevra dist/web build/web-screenshot.png \
 	  build/web-phone.png
 
+# The Windows build: cross-compiled with Debian's MinGW-w64, SDL2, zlib and libpng built from
+# Debian's source packages; dist/zevra-VERSION-windows-x64.zip.
+VERSION := $(shell grep -m 1 -o 'zevra VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build \
+	dpkg-dev zip
+windows: build
+	@scripts/ensure-packages $(WINDOWS_PACKAGES)
+	scripts/build-windows $(VERSION)
+
+# The Windows build under Debian's Wine (its prefix in the build folder), headless and in a
+# window under Xvfb; needs the window test's probe from the unit tests' build.
+windows-test: windows unit-tests
+	@scripts/ensure-packages wine wine64 xvfb xdotool openbox unzip
+	tests/windows/windows_test.sh dist/zevra-$(VERSION)-windows-x64.zip build/release/zevra \
+	  build/test/tests/x11_probe build/windows/wineprefix
+
 # make install PREFIX=/usr/local (and DESTDIR=... for a staged install).
 PREFIX ?= /usr/local
 install: build
@@ -72,7 +89,7 @@ deb-check: deb
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	packaging/check-deb build/deb/packages/zevra_*.deb
 
-test: unit-tests memcheck fuzz-smoke deb-check web-test format-check
+test: unit-tests memcheck fuzz-smoke deb-check web-test windows-test format-check
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:

@@ -19,6 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <filesystem>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -34,12 +39,21 @@ using namespace zevra;
 struct KeyScript {
     std::vector<Key> keys;
     struct stat file {};
+    std::string path; // empty: standard input
 };
 
 KeyScript readKeyScript(const std::optional<std::string>& path) {
     const bool fromStdin = !path || *path == "-";
     const std::string shownName = fromStdin ? "standard input" : *path;
+#ifdef _WIN32
+    // Bytes as they are: a text mode would take CR LF and Ctrl+Z for itself.
+    if (fromStdin) {
+        ::_setmode(STDIN_FILENO, _O_BINARY);
+    }
+    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_BINARY);
+#else
     const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+#endif
     auto cannotRead = [&](int error) {
         refuse("cannot read key script " + shownName + ": " + std::strerror(error));
     };
@@ -88,21 +102,30 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
         refuse(bad->message());
     }
     script.keys = std::get<std::vector<Key>>(std::move(parsed));
+    script.path = fromStdin ? "" : *path;
     if (!known) {
         script.file = {};
     }
     return script;
 }
 
-bool sameFile(const struct stat& a, const std::string& path) {
-    struct stat b {};
-    return a.st_ino != 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// Whether a path names the script's file, by device and inode (Windows: by the file system's
+// own comparison, for a named script).
+bool sameFile(const KeyScript& script, const std::string& path) {
+#ifdef _WIN32
+    std::error_code error;
+    return !script.path.empty() && std::filesystem::equivalent(script.path, path, error);
+#else
+    struct stat other {};
+    return S_ISREG(script.file.st_mode) && script.file.st_ino != 0 &&
+           ::stat(path.c_str(), &other) == 0 && script.file.st_dev == other.st_dev &&
+           script.file.st_ino == other.st_ino;
+#endif
 }
 
 // No dump may take the place of the script it plays.
-void checkDumpSparesTheScript(const Options& options, const struct stat& script) {
-    if (!options.dumpPath || !S_ISREG(script.st_mode)) {
+void checkDumpSparesTheScript(const Options& options, const KeyScript& script) {
+    if (!options.dumpPath) {
         return;
     }
     for (const char* extension : {".png", ".txt"}) {
@@ -123,7 +146,7 @@ int runHeadless(const Options& options) {
     Screen blank;
     try {
         KeyScript script = readKeyScript(options.keysFile);
-        checkDumpSparesTheScript(options, script.file);
+        checkDumpSparesTheScript(options, script);
         if (options.dumpEachDirectory) {
             prepareFrameDirectory(*options.dumpEachDirectory);
         }
@@ -232,6 +255,14 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // A windows program has no console of its own: started from one, it writes to that
+    // console, unless its output already goes somewhere.
+    if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 // but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
 // screen; outside the frame it is clear. With OUT.cpp it also writes the pixels as a table.
 //   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
+//   make_icon --ico OUT.ico ICON.png...           the PNG icons as one Windows .ico
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -166,7 +167,70 @@ bool writeTable(const char* path, int size, const std::vector<png_byte>& pixels)
 
 } // namespace
 
+// An .ico of PNG pictures, as Windows reads them: a header, a directory entry for each
+// picture (its size, 0 for 256), then the PNG files themselves.
+int writeIco(int count, char** pngs, const char* out) {
+    std::vector<std::vector<unsigned char>> files;
+    for (int i = 0; i < count; ++i) {
+        std::FILE* file = std::fopen(pngs[i], "rb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "make_icon: cannot read %s\n", pngs[i]);
+            return 1;
+        }
+        std::vector<unsigned char> bytes;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+            bytes.push_back(static_cast<unsigned char>(c));
+        }
+        std::fclose(file);
+        if (bytes.size() < 24) {
+            std::fprintf(stderr, "make_icon: %s is no PNG\n", pngs[i]);
+            return 1;
+        }
+        files.push_back(std::move(bytes));
+    }
+    std::vector<unsigned char> ico;
+    auto put16 = [&](unsigned v) {
+        ico.insert(ico.end(),
+                   {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)});
+    };
+    auto put32 = [&](unsigned long v) {
+        put16(v & 0xFFFF);
+        put16((v >> 16) & 0xFFFF);
+    };
+    put16(0);
+    put16(1);
+    put16(static_cast<unsigned>(files.size()));
+    unsigned long offset = 6 + 16 * files.size();
+    for (const auto& png : files) {
+        // The PNG header's width and height, big-endian at bytes 16 and 20.
+        const unsigned width = png[18] << 8 | png[19];
+        const unsigned height = png[22] << 8 | png[23];
+        ico.push_back(static_cast<unsigned char>(width >= 256 ? 0 : width));
+        ico.push_back(static_cast<unsigned char>(height >= 256 ? 0 : height));
+        ico.push_back(0);
+        ico.push_back(0);
+        put16(1);
+        put16(32);
+        put32(png.size());
+        put32(offset);
+        offset += png.size();
+    }
+    for (const auto& png : files) {
+        ico.insert(ico.end(), png.begin(), png.end());
+    }
+    std::FILE* file = std::fopen(out, "wb");
+    if (file == nullptr || std::fwrite(ico.data(), 1, ico.size(), file) != ico.size() ||
+        std::fclose(file) != 0) {
+        std::fprintf(stderr, "make_icon: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--ico") {
+        return writeIco(argc - 3, argv + 3, argv[2]);
+    }
     if (argc != 4 && argc != 5) {
         std::fprintf(stderr, "usage: make_icon BOARD.png SIZE OUT.png [OUT.cpp]\n");
         return 2;

@@ -56,7 +56,12 @@ bool isFrameName(const std::string& name) {
 } // namespace
 
 void prepareFrameDirectory(const std::string& directory) {
-    if (::mkdir(directory.c_str(), 0777) == 0) {
+#ifdef _WIN32
+    const int made = ::mkdir(directory.c_str());
+#else
+    const int made = ::mkdir(directory.c_str(), 0777);
+#endif
+    if (made == 0) {
         return;
     }
     if (errno != EEXIST) {

@@ -148,14 +148,20 @@ std::string keyScriptText(Key key) {
     }
     for (const NamedKey& named : namedKeys) {
         if (named.key == key) {
-            return "{" + std::string(named.name) + "}";
+            std::string text(1, '{');
+            text.append(named.name).push_back('}');
+            return text;
         }
     }
     return "";
 }
 
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
+#ifdef _WIN32
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+#else
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
     if (fd_ < 0) {
         throw ProgramExit(exitStatus::usage,
                           "zevra: cannot record to " + path + ": " +

@@ -11,10 +11,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace zevra {
 
 namespace {
+
+#ifdef _WIN32
+constexpr const char* folderSeparators = "/\\";
+#else
+constexpr const char* folderSeparators = "/";
+#endif
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
     throw ProgramExit(exitStatus::error, "zevra: cannot write " + path + ": " + why);
@@ -25,7 +35,7 @@ namespace {
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& path) : path_(path) {
-        const std::size_t slash = path.rfind('/');
+        const std::size_t slash = path.find_last_of(folderSeparators);
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
         std::string pattern = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
         fd_ = ::mkstemp(pattern.data());
@@ -33,10 +43,12 @@ public:
             cannotWrite(path, std::strerror(errno));
         }
         temporary_ = pattern;
+#ifndef _WIN32
         // mkstemp makes the file for its owner alone; a dump is an ordinary file.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd_, 0666 & ~mask);
+#endif
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -65,7 +77,12 @@ public:
     }
 
     void putInPlace(ExistingFile existing) {
-        if (::fsync(fd_) != 0 && errno != EINVAL) {
+#ifdef _WIN32
+        const bool kept = ::_commit(fd_) == 0;
+#else
+        const bool kept = ::fsync(fd_) == 0 || errno == EINVAL;
+#endif
+        if (!kept) {
             cannotWrite(path_, std::strerror(errno));
         }
         const int closed = ::close(fd_);
@@ -73,6 +90,16 @@ public:
         if (closed != 0) {
             cannotWrite(path_, std::strerror(errno));
         }
+#ifdef _WIN32
+        // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
+        const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
+        if (MoveFileExA(temporary_.c_str(), path_.c_str(), flags) == 0) {
+            const DWORD error = GetLastError();
+            cannotWrite(path_, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                                   ? "a file of that name exists"
+                                   : "Windows error " + std::to_string(error));
+        }
+#else
         if (existing == ExistingFile::replace) {
             if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
                 cannotWrite(path_, std::strerror(errno));
@@ -85,10 +112,13 @@ public:
             }
             ::unlink(temporary_.c_str());
         }
+#endif
         temporary_.clear();
     }
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const {
+        return path_;
+    }
 
 private:
     std::string path_;
@@ -208,6 +238,18 @@ std::string screenshotFolder(const std::string& asked) {
     if (!asked.empty()) {
         return asked;
     }
+#ifdef _WIN32
+    // The user's Pictures folder, else the working folder.
+    const char* profile = std::getenv("USERPROFILE");
+    if (profile != nullptr && *profile != '\0') {
+        const std::string pictures = std::string(profile) + "\\Pictures";
+        struct stat status {};
+        if (::stat(pictures.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            return pictures;
+        }
+    }
+    return "";
+#else
     auto isFolder = [](const std::string& path) {
         struct stat status {};
         return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -243,6 +285,7 @@ std::string screenshotFolder(const std::string& asked) {
         }
     }
     return "";
+#endif
 }
 
 std::string screenText(const Screen& screen) {

@@ -3,7 +3,9 @@
 #include "platform/program_exit.hpp"
 
 #include <csignal>
+#ifndef _WIN32
 #include <pthread.h>
+#endif
 
 namespace zevra {
 
@@ -15,6 +17,19 @@ extern "C" void rememberStopSignal(int signal) {
     caught = signal;
 }
 
+#ifdef _WIN32
+// Windows has no sigaction: the plain handler, set again after each signal.
+extern "C" void rememberAndStay(int signal) {
+    caught = signal;
+    std::signal(signal, rememberAndStay);
+}
+
+void catchSignal(int signal) {
+    if (std::signal(signal, rememberAndStay) == SIG_IGN) {
+        std::signal(signal, SIG_IGN);
+    }
+}
+#else
 void catchSignal(int signal) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
@@ -27,6 +42,7 @@ void catchSignal(int signal) {
     sigemptyset(&ours.sa_mask);
     sigaction(signal, &ours, nullptr);
 }
+#endif
 
 } // namespace
 
@@ -46,11 +62,13 @@ void stopIfSignalled() {
 }
 
 void holdStopSignals() {
+#ifndef _WIN32
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+#endif
 }
 
 } // namespace zevra

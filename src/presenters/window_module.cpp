@@ -2,6 +2,19 @@
 
 #include "platform/program_exit.hpp"
 
+#ifdef _WIN32
+// On Windows the window is linked into the program: there is no module to load.
+#include "presenters/window_presenter.hpp"
+
+namespace zevra {
+
+std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
+    return std::make_unique<WindowPresenter>(settings);
+}
+
+} // namespace zevra
+#else
+
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
@@ -46,3 +59,4 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 }
 
 } // namespace zevra
+#endif

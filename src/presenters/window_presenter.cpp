@@ -31,6 +31,29 @@ constexpr auto pointerShownFor = std::chrono::seconds(2);
 // both signals back until ours are in place (stopSignalsHeld), so that none can reach SDL's
 // alone and pass for the player's N.
 volatile std::sig_atomic_t caughtSignal = 0;
+#ifdef _WIN32
+using Handler = void (*)(int);
+Handler sdlOnInterrupt = SIG_DFL;
+Handler sdlOnTerminate = SIG_DFL;
+
+extern "C" void rememberSignal(int signal) {
+    caughtSignal = signal;
+    const Handler sdl = signal == SIGINT ? sdlOnInterrupt : sdlOnTerminate;
+    if (sdl != SIG_DFL && sdl != SIG_IGN && sdl != nullptr) {
+        sdl(signal);
+    }
+    std::signal(signal, rememberSignal);
+}
+
+void chainSignal(int signal, Handler& sdl) {
+    sdl = std::signal(signal, rememberSignal);
+    if (sdl == SIG_IGN) {
+        std::signal(signal, SIG_IGN);
+    }
+}
+
+void releaseStopSignals() {}
+#else
 struct sigaction sdlOnInterrupt {};
 struct sigaction sdlOnTerminate {};
 
@@ -62,6 +85,7 @@ void releaseStopSignals() {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
 }
+#endif
 
 [[noreturn]] void quit() {
     const int signal = caughtSignal;
@@ -112,7 +136,11 @@ std::optional<Key> keyOf(const SDL_Keysym& keysym) {
 std::string screenshotName(const std::string& folder) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "zevra-%Y%m%d-%H%M%S", &local);
     std::string name = std::string(stamp) + ".png";
@@ -131,6 +159,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __linux__
     // Wayland needs XDG_RUNTIME_DIR, or an absolute WAYLAND_DISPLAY; without either, trying it
     // only makes the Wayland library print a complaint of its own beside ours.
     const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
@@ -139,6 +168,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) {
         (waylandDisplay == nullptr || *waylandDisplay != '/')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw ProgramExit(exitStatus::usage, std::string("zevra: no display available (") +
                                                  SDL_GetError() + "); try --headless");
@@ -499,7 +529,7 @@ void WindowPresenter::toggleFullScreen() {
 // typing cursor) into the pictures folder, never over a file; a notice says how it went.
 void WindowPresenter::saveScreenshot(const Screen& screen) {
     std::string folder = screenshotFolder(settings_.screenshotDirectory);
-    if (!folder.empty() && !folder.ends_with('/')) {
+    if (!folder.empty() && !folder.ends_with('/') && !folder.ends_with('\\')) {
         folder += '/';
     }
     try {
@@ -708,8 +738,10 @@ bool WindowPresenter::refit(const Screen& screen, const Rect& target) {
 
 } // namespace zevra
 
+#ifndef _WIN32
 // The module's one entry, found by name when the program loads it.
 extern "C" __attribute__((visibility("default"))) zevra::Presenter*
 zevraMakeWindowPresenter(const zevra::WindowSettings* settings) {
     return new zevra::WindowPresenter(*settings);
 }
+#endif

@@ -1,0 +1,129 @@
+#!/bin/sh
+# The Windows build under Wine: the zip holds what it should and needs no DLL but Windows' own
+# and its SDL2.dll; zevra.exe plays headless to the same files as the Linux build, with
+# Windows paths; a bad key script gets its status and message; and the window, under Xvfb
+# with a window manager, shows the headless runner's picture of the same keys.
+#   windows_test.sh ZIP LINUX_ZEVRA X11_PROBE WINEPREFIX
+set -eu
+zip="$(realpath "$1")"
+zevra="$(realpath "$2")"
+probe="$(realpath "$3")"
+WINEPREFIX="$(realpath -m "$4")"
+export WINEPREFIX
+# No debug chatter, and no offer to download Wine's Mono or Gecko: the game needs neither.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "windows test: $*" >&2
+    exit 1
+}
+wait_until() {
+    for _ in $(seq 150); do
+        "$@" >"$work/last-try" 2>&1 && return 0
+        sleep 0.1
+    done
+    cat "$work/last-try" >&2
+    return 1
+}
+# A path of the work folder as Windows sees it (Wine's Z: is /), with backslashes.
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+
+# The zip: exactly the program, SDL2.dll, the README and the licence, in one folder.
+folder="$(basename "$zip" .zip)"
+unzip -Z1 "$zip" | sort >"$work/listing"
+printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.txt" "$folder/SDL2.dll" \
+    "$folder/zevra.exe" | sort >"$work/expected"
+cmp -s "$work/listing" "$work/expected" || fail "the zip holds: $(cat "$work/listing")"
+(cd "$work" && unzip -q "$zip")
+exe="$work/$folder/zevra.exe"
+# Nothing imported from outside the zip but Windows' own libraries.
+for binary in "$exe" "$work/$folder/SDL2.dll"; do
+    x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' >"$work/imports"
+    while read -r dll; do
+        case "$(echo "$dll" | tr 'A-Z' 'a-z')" in
+        sdl2.dll | kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | advapi32.dll | \
+            shell32.dll | ole32.dll | oleaut32.dll | imm32.dll | setupapi.dll | version.dll | \
+            winmm.dll) ;;
+        *) fail "$(basename "$binary") imports $dll, which is neither Windows' nor in the zip" ;;
+        esac
+    done <"$work/imports"
+done
+
+# Every Wine process, the prefix's own included, sees the one display.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+wait_until test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+# The game's icon is in the program, for Explorer and the taskbar.
+x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "zevra.exe carries no resources"
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+
+# A whole winning game, headless, from a key script named by a Windows path: the same PNG and
+# text, byte for byte, as the Linux build's.
+{
+    printf '1\n'
+    for hole in 4 1 9 2 11 4 12 5 2 7 3 8 10 3 1 6 7 9 14 12 6 13 12 14 15 13; do
+        printf '%s\n' "$hole"
+    done
+    printf 'n'
+} >"$work/won.keys"
+"$zevra" --headless --keys "$work/won.keys" --dump "$work/linux" --dump-each "$work/linux-frames"
+status=0
+wine "$exe" --headless --keys "$(windows_path "$work/won.keys")" \
+    --dump "$(windows_path "$work/windows")" \
+    --dump-each "$(windows_path "$work/windows-frames")" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "the headless game ended with $status: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/windows.png" || fail "the PNG dumps differ"
+cmp -s "$work/linux.txt" "$work/windows.txt" || fail "the text dumps differ"
+[ "$(ls "$work/windows-frames" | wc -l)" -eq "$(ls "$work/linux-frames" | wc -l)" ] ||
+    fail "--dump-each wrote $(ls "$work/windows-frames" | wc -l) files"
+for frame in "$work"/linux-frames/*; do
+    cmp -s "$frame" "$work/windows-frames/$(basename "$frame")" ||
+        fail "the frame $(basename "$frame") differs"
+done
+
+# A bad key script: status 2 and its one-line message.
+printf '5\n{Foo}\n' >"$work/bad.keys"
+status=0
+wine "$exe" --headless --keys "$(windows_path "$work/bad.keys")" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "a bad key script ended with $status"
+grep -q "^zevra: key script line 2, column 1: unknown key name {Foo}" "$work/err" ||
+    fail "a bad key script said: $(cat "$work/err")"
+
+# The window: keys typed with xdotool, the picture compared at 4:3 with the headless dump.
+printf '5\n0\n' | "$zevra" --headless --dump "$work/board" || [ $? -eq 3 ]
+wine "$exe" --windowed 2>"$work/window.err" &
+game=$!
+find_window() {
+    window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
+    [ -n "$window" ]
+}
+wait_until find_window || fail "no window appeared: $(cat "$work/window.err")"
+window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+"$zevra" --headless --keys /dev/null --dump "$work/prompt" || [ $? -eq 3 ]
+wait_until "$probe" match "$window" "$work/prompt.png" || fail "the window shows no prompt"
+xdotool type --delay 50 "5"
+xdotool key Return
+xdotool type --delay 50 "0"
+xdotool key Return
+wait_until "$probe" match "$window" "$work/board.png" ||
+    fail "the window does not show the headless picture"
+"$probe" close "$window"
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "the window's close ended the game with $status"
+echo "windows test: all passed"
