@@ -646,18 +646,23 @@ void WindowPresenter::present(const Screen& screen) {
         drawNotice(outputWidth, outputHeight);
     }
     if (cursor) {
-        // Over the presented picture only: the screen's own pixels never hold the cursor.
-        const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor->colour)];
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-        for (const Rect& band : cursorBands(*cursor, target)) {
-            const SDL_Rect rect{band.x, band.y, band.width, band.height};
-            SDL_RenderFillRect(renderer_, &rect);
-        }
+        drawCursor(screen, *cursor, target);
     }
     SDL_RenderPresent(renderer_);
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
     windowChanged_ = false;
+}
+
+// Over the presented picture only: the screen's own pixels never hold the cursor.
+void WindowPresenter::drawCursor(const Screen& screen, const TypingCursor& cursor,
+                                 const Rect& target) {
+    const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor.colour)];
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    for (const Rect& band : cursorBands(cursor, target)) {
+        const SDL_Rect rect{band.x, band.y, band.width, band.height};
+        SDL_RenderFillRect(renderer_, &rect);
+    }
 }
 
 // A blink changes one cell: with the software renderer, which draws straight into the window's
@@ -685,12 +690,7 @@ bool WindowPresenter::presentBlink(const Screen& screen, const std::optional<Typ
         SDL_RenderCopy(renderer_, fitted_, &source, &rect);
     }
     if (cursor) {
-        const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor->colour)];
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-        for (const Rect& band : cursorBands(*cursor, target)) {
-            const SDL_Rect rect{band.x, band.y, band.width, band.height};
-            SDL_RenderFillRect(renderer_, &rect);
-        }
+        drawCursor(screen, *cursor, target);
     }
     if (SDL_RenderFlush(renderer_) != 0 ||
         SDL_UpdateWindowSurfaceRects(window_, cells.data(), static_cast<int>(cells.size())) != 0) {

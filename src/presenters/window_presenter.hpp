@@ -44,6 +44,7 @@ private:
     void handle(const SDL_Event& event, const Screen& screen);
     void present(const Screen& screen);
     bool refit(const Screen& screen, const Rect& target);
+    void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                       const Rect& target);
     void release();

@@ -11,40 +11,18 @@ probe="$(realpath "$2")"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 work="$(mktemp -d)"
-xvfb=""
+test_name="window test"
+# shellcheck source=../support/display.sh
+. "$(dirname "$0")/../support/display.sh"
 game=""
 launcher=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "window test: $*" >&2
-    exit 1
-}
-
-# Runs a command again and again until it succeeds, for up to 10 seconds.
-wait_until() {
-    for _ in $(seq 100); do
-        "$@" >"$work/last-try" 2>&1 && return 0
-        sleep 0.1
-    done
-    cat "$work/last-try" >&2
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_until test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-# Full screen is the window manager's to grant, so the test runs one.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+start_display
 
 # Starts the game in the work folder through the probe, which reports how it ended (by itself
 # or killed by a signal), and waits for its window.

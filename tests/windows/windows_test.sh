@@ -13,26 +13,15 @@ export WINEPREFIX
 # No debug chatter, and no offer to download Wine's Mono or Gecko: the game needs neither.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
-xvfb=""
+test_name="windows test"
+# shellcheck source=../support/display.sh
+. "$(dirname "$0")/../support/display.sh"
 cleanup() {
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "windows test: $*" >&2
-    exit 1
-}
-wait_until() {
-    for _ in $(seq 150); do
-        "$@" >"$work/last-try" 2>&1 && return 0
-        sleep 0.1
-    done
-    cat "$work/last-try" >&2
-    return 1
-}
 # A path of the work folder as Windows sees it (Wine's Z: is /), with backslashes.
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
@@ -58,14 +47,7 @@ for binary in "$exe" "$work/$folder/SDL2.dll"; do
 done
 
 # Every Wine process, the prefix's own included, sees the one display.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-wait_until test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+start_display
 # The game's icon is in the program, for Explorer and the taskbar.
 x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "zevra.exe carries no resources"
 mkdir -p "$WINEPREFIX"
