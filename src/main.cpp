@@ -136,14 +136,8 @@ void checkDumpSparesTheScript(const Options& options, const KeyScript& script) {
     }
 }
 
-void writeDump(const std::string& path, const Screen& screen) {
-    writeScreenPng(path + ".png", screen);
-    writeScreenText(path + ".txt", screen);
-}
-
 int runHeadless(const Options& options) {
     catchStopSignals();
-    Screen blank;
     try {
         KeyScript script = readKeyScript(options.keysFile);
         checkDumpSparesTheScript(options, script);
@@ -167,7 +161,7 @@ int runHeadless(const Options& options) {
             if (!message.empty()) {
                 std::cerr << message << "\n";
             }
-            writeDump(*options.dumpPath, console.screen());
+            writeScreenDump(*options.dumpPath, console.screen());
         } else if (!message.empty()) {
             std::cerr << message << "\n";
         }
@@ -179,7 +173,7 @@ int runHeadless(const Options& options) {
         // A signal while the script was read: the screen was still blank.
         if (exit.status() > 128 && options.dumpPath) {
             try {
-                writeDump(*options.dumpPath, blank);
+                writeScreenDump(*options.dumpPath, Screen{});
             } catch (const ProgramExit& dumpFailed) {
                 std::cerr << dumpFailed.what() << "\n";
                 return dumpFailed.status();

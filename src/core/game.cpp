@@ -30,7 +30,7 @@ constexpr int endColour = 14;
 constexpr long messagePause = 19000;
 
 // A click on a hole's disc types its number as a fresh line: Esc, the digits, Enter.
-std::vector<ClickTarget> holeClickTargets() {
+std::vector<ClickTarget> makeHoleClickTargets() {
     std::vector<ClickTarget> targets;
     for (int hole = 1; hole <= holeCount; ++hole) {
         const Point image = holePoint(hole);
@@ -46,7 +46,7 @@ std::vector<ClickTarget> holeClickTargets() {
 }
 
 // A click on the <Y> or the <N> of the replay question types that key.
-std::vector<ClickTarget> replyClickTargets() {
+std::vector<ClickTarget> makeReplyClickTargets() {
     std::vector<ClickTarget> targets;
     for (const char answer : {'Y', 'N'}) {
         const std::size_t at = messages::playAgain.find(std::string{'<', answer, '>'});
@@ -57,6 +57,16 @@ std::vector<ClickTarget> replyClickTargets() {
                                       false,
                                       {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
     }
+    return targets;
+}
+
+// The places are fixed: made once for the run.
+const std::vector<ClickTarget>& holeClickTargets() {
+    static const std::vector<ClickTarget> targets = makeHoleClickTargets();
+    return targets;
+}
+const std::vector<ClickTarget>& replyClickTargets() {
+    static const std::vector<ClickTarget> targets = makeReplyClickTargets();
     return targets;
 }
 

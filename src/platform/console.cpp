@@ -94,11 +94,6 @@ void Console::keyWaitBegins() {
     presenter_.inputAwaited(screen_);
 }
 
-void Console::offerClicks(std::vector<ClickTarget> targets) {
-    clickTargets_ = std::move(targets);
-    presenter_.offerClicks(clickTargets_);
-}
-
 void Console::busyWait(long count) {
     if (count > 0) {
         presenter_.pause(std::chrono::microseconds(count * 1'000'000 / countRate_), screen_, keys_);

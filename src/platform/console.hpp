@@ -40,7 +40,7 @@ public:
     // Tells the listener of every key the game receives, in order (none: nobody).
     void onKeyReceived(std::function<void(Key)> listener) { keyReceived_ = std::move(listener); }
     // Where a click or a tap types keys until the next offer (an empty list: nowhere).
-    void offerClicks(std::vector<ClickTarget> targets);
+    void offerClicks(std::span<const ClickTarget> targets) { presenter_.offerClicks(targets); }
     // A pause as long as counting from 1 to count.
     void busyWait(long count);
 
@@ -52,7 +52,6 @@ private:
     KeyQueue keys_;
     Presenter& presenter_;
     long countRate_;
-    std::vector<ClickTarget> clickTargets_;
     std::function<void(Key)> keyReceived_;
 };
 

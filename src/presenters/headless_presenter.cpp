@@ -41,8 +41,7 @@ void HeadlessPresenter::inputAwaited(const Screen& screen) {
     const std::string& directory = *dumpEachDirectory_;
     char name[16];
     std::snprintf(name, sizeof name, "/%04d", waits_);
-    writeScreenPng(directory + name + ".png", screen);
-    writeScreenText(directory + name + ".txt", screen);
+    writeScreenDump(directory + name, screen);
 }
 
 namespace {

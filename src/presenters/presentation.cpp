@@ -24,13 +24,15 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
     const int roomHeight = std::max(usableHeight - decorations.top - decorations.bottom, 1);
     if (scale) {
         int fitting = std::max(*scale, 1);
-        while (fitting > 1 && (fitting * screenWidth > roomWidth || fitting * 480 > roomHeight)) {
+        while (fitting > 1 &&
+               (fitting * screenWidth > roomWidth || fitting * scaleUnitHeight > roomHeight)) {
             --fitting;
         }
-        return WindowFit{fitting * screenWidth, fitting * 480, fitting};
+        return WindowFit{fitting * screenWidth, fitting * scaleUnitHeight, fitting};
     }
-    if (roomWidth >= 1280 && roomHeight >= 960) {
-        return WindowFit{1280, 960, std::nullopt};
+    // Twice the picture's 4:3 size when it fits.
+    if (roomWidth >= 2 * screenWidth && roomHeight >= 2 * scaleUnitHeight) {
+        return WindowFit{2 * screenWidth, 2 * scaleUnitHeight, std::nullopt};
     }
     const Rect fit = fitDisplayAspect(roomWidth, roomHeight);
     return WindowFit{fit.width, fit.height, std::nullopt};
@@ -114,16 +116,23 @@ std::optional<TypingCursor> CursorBlink::shown(const Screen& screen) const {
     return TypingCursor{screen.cursor(), screen.cursorShape(), screen.textColour()};
 }
 
-Rect cellRect(TextPosition cell, const Rect& target) {
-    const int column = std::clamp(cell.column, 1, textColumns);
-    const int row = std::clamp(cell.row, 1, textRows);
-    const int left = (column - 1) * cellWidth;
-    const int top = (row - 1) * cellHeight;
+namespace {
+
+// Screen pixels from (left, top) to (right, bottom), ends excluded, stretched over the target.
+Rect stretched(int left, int top, int right, int bottom, const Rect& target) {
     const int x0 = target.x + left * target.width / screenWidth;
-    const int x1 = target.x + (left + cellWidth) * target.width / screenWidth;
+    const int x1 = target.x + right * target.width / screenWidth;
     const int y0 = target.y + top * target.height / screenHeight;
-    const int y1 = target.y + (top + cellHeight) * target.height / screenHeight;
+    const int y1 = target.y + bottom * target.height / screenHeight;
     return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+Rect cellRect(TextPosition cell, const Rect& target) {
+    const int left = (std::clamp(cell.column, 1, textColumns) - 1) * cellWidth;
+    const int top = (std::clamp(cell.row, 1, textRows) - 1) * cellHeight;
+    return stretched(left, top, left + cellWidth, top + cellHeight, target);
 }
 
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
@@ -133,19 +142,13 @@ std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {
     }
     // A pending wrap puts the cursor past column 80: it stays in sight on the last cell until
     // the next character wraps.
-    const int column = std::min(cursor.cell.column, textColumns);
+    const int left = (std::min(cursor.cell.column, textColumns) - 1) * cellWidth;
+    const int top = (cursor.cell.row - 1) * cellHeight;
     const int lastLine = cellHeight - 1;
     const int start = std::clamp(cursor.shape.start, 0, lastLine);
     const int stop = std::clamp(cursor.shape.stop, 0, lastLine);
-    const int left = (column - 1) * cellWidth;
-    const int top = (cursor.cell.row - 1) * cellHeight;
-    // Screen pixels [x0, x1) x [y0, y1) stretched over the target.
     auto band = [&](int firstLine, int lastLineShown) {
-        const int x0 = target.x + left * target.width / screenWidth;
-        const int x1 = target.x + (left + cellWidth) * target.width / screenWidth;
-        const int y0 = target.y + (top + firstLine) * target.height / screenHeight;
-        const int y1 = target.y + (top + lastLineShown + 1) * target.height / screenHeight;
-        return Rect{x0, y0, x1 - x0, y1 - y0};
+        return stretched(left, top + firstLine, left + cellWidth, top + lastLineShown + 1, target);
     };
     if (start <= stop) {
         return {band(start, stop)};

@@ -19,6 +19,8 @@ namespace zevra {
 // The monitor the game was made for showed the 640 x 350 pixels at 4:3.
 inline constexpr int displayAspectWidth = 4;
 inline constexpr int displayAspectHeight = 3;
+// The height of the picture at 4:3 and 640 wide: --scale N makes a window of N times this.
+inline constexpr int scaleUnitHeight = screenWidth * displayAspectHeight / displayAspectWidth;
 
 struct Rect {
     int x = 0;

@@ -304,4 +304,9 @@ void writeScreenText(const std::string& path, const Screen& screen) {
     writeFileWhole(path, screenText(screen));
 }
 
+void writeScreenDump(const std::string& path, const Screen& screen) {
+    writeScreenPng(path + ".png", screen);
+    writeScreenText(path + ".txt", screen);
+}
+
 } // namespace zevra

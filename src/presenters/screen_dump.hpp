@@ -20,6 +20,8 @@ enum class ExistingFile { replace, keep };
 void writeScreenPng(const std::string& path, const Screen& screen,
                     ExistingFile existing = ExistingFile::replace);
 void writeScreenText(const std::string& path, const Screen& screen);
+// Both: PATH.png and PATH.txt.
+void writeScreenDump(const std::string& path, const Screen& screen);
 // The text of the cells: 25 lines of exactly 80 characters. A cell shows its character until
 // a drawing operation paints over it.
 std::string screenText(const Screen& screen);

@@ -28,7 +28,7 @@ constexpr auto pointerShownFor = std::chrono::seconds(2);
 
 // SIGINT and SIGTERM: SDL's own handlers turn them into a quit event, which wakes the wait;
 // ours, in front of them, remember which signal it was for the exit status. The program holds
-// both signals back until ours are in place (stopSignalsHeld), so that none can reach SDL's
+// both signals back until ours are in place (holdStopSignals), so that none can reach SDL's
 // alone and pass for the player's N.
 volatile std::sig_atomic_t caughtSignal = 0;
 #ifdef _WIN32
@@ -241,8 +241,8 @@ void WindowPresenter::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
         std::fprintf(stderr,
                      "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
                      " using --scale %d\n",
-                     *settings_.scale, *settings_.scale * screenWidth, *settings_.scale * 480,
-                     usableWidth, usableHeight, *fit.scale);
+                     *settings_.scale, *settings_.scale * screenWidth,
+                     *settings_.scale * scaleUnitHeight, usableWidth, usableHeight, *fit.scale);
     }
 }
 
@@ -255,21 +255,13 @@ void WindowPresenter::fitToDesktop(bool tell) {
     }
     // A window with room to spare for any frame needs no waiting for the window manager's.
     const Decorations generous{16, 16, 96, 16};
-    const WindowFit roomy = fitWindow(settings_.scale, usable.w, usable.h, generous);
-    if (roomy == fitWindow(settings_.scale, usable.w, usable.h, Decorations{})) {
-        if (tell) {
-            tellOfSmallerScale(roomy, usable.w, usable.h);
-        }
-        SDL_SetWindowSize(window_, roomy.width, roomy.height);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        windowChanged_ = true;
-        return;
-    }
+    const bool roomy = fitWindow(settings_.scale, usable.w, usable.h, generous) ==
+                       fitWindow(settings_.scale, usable.w, usable.h, Decorations{});
     Decorations frame;
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    while (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
-                                    &frame.right) != 0 ||
-           frame.top + frame.left + frame.bottom + frame.right == 0) {
+    while (!roomy && (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom,
+                                               &frame.right) != 0 ||
+                      frame.top + frame.left + frame.bottom + frame.right == 0)) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             break;

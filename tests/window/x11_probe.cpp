@@ -280,7 +280,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x11_probe: no display\n");
         return 2;
     }
-    const auto window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    // "root": the whole screen, to look at where a window lies on it.
+    const auto window = std::string(argv[2]) == "root"
+                            ? DefaultRootWindow(display)
+                            : static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     int status = 2;
     if (command == "close") {
         status = close(display, window);
