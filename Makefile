@@ -24,7 +24,7 @@ build:
 # The web version: the same game, screen and keyboard code compiled to WebAssembly with
 # Debian's emscripten, and a page of our own, in dist/web/ (an installable app that plays
 # offline after one visit), and dist/zevra.html, the same page as one file to open from disk.
-WEB_SOURCES := $(wildcard src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
+WEB_SOURCES := $(wildcard src/rules/*.cpp src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
 	src/platform/keys.cpp src/platform/number_parser.cpp src/platform/presenter.cpp src/presenters/presentation.cpp \
 	src/platform/screen.cpp src/presenters/web_presenter.cpp src/web_main.cpp
 WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY \

@@ -1,6 +1,6 @@
 // The speed of the game's own work: a turn's redraw and count, the board, the image build, the
 // title, the line parser, and a whole winning game through the real step loop.
-#include "core/board.hpp"
+#include "rules/board.hpp"
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"

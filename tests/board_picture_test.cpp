@@ -1,4 +1,4 @@
-#include "core/board.hpp"
+#include "rules/board.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "presenters/screen_dump.hpp"

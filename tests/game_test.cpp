@@ -1,5 +1,5 @@
 #include "core/game.hpp"
-#include "core/rating.hpp"
+#include "rules/rating.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"

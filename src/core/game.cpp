@@ -1,9 +1,9 @@
 #include "core/game.hpp"
 
-#include "core/rating.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "graphics/title.hpp"
+#include "rules/rating.hpp"
 
 #include <array>
 #include <cmath>
@@ -33,14 +33,13 @@ constexpr long messagePause = 19000;
 std::vector<ClickTarget> makeHoleClickTargets() {
     std::vector<ClickTarget> targets;
     for (int hole = 1; hole <= holeCount; ++hole) {
-        const Point image = holePoint(hole);
         std::vector<Key> keys{keys::escape};
         for (const char digit : std::to_string(hole)) {
             keys.push_back(Key::typed(digit));
         }
         keys.push_back(keys::enter);
-        // The disc, 41 wide and 31 high, about the image's point + (20, 20).
-        targets.push_back(ClickTarget{{image.x, image.y + 5}, 41, 31, true, std::move(keys)});
+        targets.push_back(ClickTarget{holeDiscTopLeft(hole), holeDiscWidth, holeDiscHeight, true,
+                                      std::move(keys)});
     }
     return targets;
 }

@@ -2,7 +2,7 @@
 // A run of the game: the steps from the title to the last answer, each naming the step that
 // follows, and the one loop that runs them.
 
-#include "core/board.hpp"
+#include "rules/board.hpp"
 #include "platform/console.hpp"
 #include "platform/sprite_store.hpp"
 

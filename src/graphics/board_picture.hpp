@@ -1,9 +1,9 @@
 #pragma once
 // The board screen: the red frame, the numbered holes, the pegs and the title box.
 
-#include "core/board.hpp"
 #include "platform/screen.hpp"
 #include "platform/sprite_store.hpp"
+#include "rules/board.hpp"
 
 namespace zevra {
 
@@ -22,6 +22,15 @@ constexpr Point holePoint(int hole) {
 constexpr Point pegPoint(int hole) {
     const Point p = holePoint(hole);
     return Point{p.x + 12, p.y + 13};
+}
+
+// The disc of hole n's image, the part a click or a tap names the hole by: 41 wide, 31 high,
+// about the image's point + (20, 20).
+inline constexpr int holeDiscWidth = 41;
+inline constexpr int holeDiscHeight = 31;
+constexpr Point holeDiscTopLeft(int hole) {
+    const Point p = holePoint(hole);
+    return Point{p.x, p.y + 5};
 }
 
 struct Triangle {

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a key script through the real game in-process, as the headless runner does.
 
-#include "core/board.hpp"
+#include "rules/board.hpp"
 #include "core/game.hpp"
 #include "platform/screen.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/rating.hpp"
+#include "rules/rating.hpp"
 
 #include <array>
 

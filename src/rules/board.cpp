@@ -1,4 +1,4 @@
-#include "core/board.hpp"
+#include "rules/board.hpp"
 
 namespace zevra {
 
