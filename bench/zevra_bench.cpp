@@ -1,6 +1,6 @@
 // The speed of the game's own work: a turn's redraw and count, the board, the image build, the
-// title, the line parser, and a whole winning game through the real step loop.
-#include "rules/board.hpp"
+// title, the line parser, a whole winning game through the real step loop, and the coach's
+// analysis.
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
@@ -9,6 +9,8 @@
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
+#include "rules/analysis.hpp"
+#include "rules/board.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -105,6 +107,25 @@ void BM_WinningGame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WinningGame)->Unit(benchmark::kMicrosecond);
+
+// The coach's analysis: every one of the 2^15 positions, as the first query works it out.
+void BM_AnalyseEveryPosition(benchmark::State& state) {
+    for (auto _ : state) {
+        analyseEveryPosition();
+    }
+}
+BENCHMARK(BM_AnalyseEveryPosition)->Unit(benchmark::kMicrosecond);
+
+// One query once the analysis is known: the line the coach shows after a move.
+void BM_OutlookQuery(benchmark::State& state) {
+    const Position position = startPosition(5);
+    static_cast<void>(outlookOf(position));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(outlookOf(position));
+        benchmark::DoNotOptimize(bestJumps(position));
+    }
+}
+BENCHMARK(BM_OutlookQuery);
 
 } // namespace
 
