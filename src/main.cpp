@@ -1,5 +1,6 @@
 // Reads the options, picks the presenter and starts the run.
 
+#include "core/coach.hpp"
 #include "core/game.hpp"
 #include "options.hpp"
 #include "platform/program_exit.hpp"
@@ -207,6 +208,9 @@ int runWindowed(const Options& options) {
             console.onKeyReceived([&recording](Key key) { recording->record(key); });
         }
         Game game(console);
+        if (options.coach) {
+            coachGame(game, console);
+        }
         game.play();
     } catch (const ProgramExit& exit) {
         if (*exit.what() != '\0') {
@@ -240,6 +244,9 @@ int run(int argc, char** argv) {
         return printOut(usageText());
     case Options::Action::version:
         return printOut(versionText());
+    case Options::Action::solve:
+        return printOut(options.asKeys ? bestGameKeys(options.solveHole)
+                                       : solveReport(options.solveHole));
     case Options::Action::play:
         break;
     }

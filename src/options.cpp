@@ -27,6 +27,7 @@ std::string usageText() {
            "             [--keys FILE [--key-delay MS]] [--count-rate N]\n"
            "       zevra --headless [--keys FILE] [--dump PATH] [--dump-each DIR] "
            "[--count-rate N]\n"
+           "       zevra --solve N [--as-keys]\n"
            "       zevra --help | --version\n"
            "\n"
            "  --windowed       play in a window instead of full screen\n"
@@ -34,11 +35,14 @@ std::string usageText() {
            "  --screenshot-dir DIR  where F12 saves screenshots (default: the Pictures folder)\n"
            "  --record FILE    write every key of the game to FILE as a key script\n"
            "  --key-delay MS   in the window, play --keys back one key every MS ms (default 150)\n"
+           "  --coach          the window's title bar says whether the board can still be won\n"
            "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
            "  --headless       play without a window: keys from a key script, screen to files\n"
            "  --keys FILE      the key script (default with --headless, or -: standard input)\n"
            "  --dump PATH      at the end, write the screen to PATH.png and PATH.txt\n"
            "  --dump-each DIR  write DIR/0001.png and .txt, 0002... at every wait for input\n"
+           "  --solve N        how many ways there are to win with hole N (1 to 15) empty\n"
+           "  --as-keys        with --solve: print one won game as a key script instead\n"
            "  --help           show this help\n"
            "  --version        show the version\n";
 }
@@ -68,7 +72,7 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
         const bool takesValue = name == "--keys" || name == "--dump" || name == "--dump-each" ||
                                 name == "--count-rate" || name == "--scale" ||
                                 name == "--screenshot-dir" || name == "--record" ||
-                                name == "--key-delay";
+                                name == "--key-delay" || name == "--solve";
         if (!takesValue && attached) {
             return OptionsError{std::string(name) + " takes no value"};
         }
@@ -80,6 +84,10 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             options.headless = true;
         } else if (name == "--windowed") {
             options.windowed = true;
+        } else if (name == "--coach") {
+            options.coach = true;
+        } else if (name == "--as-keys") {
+            options.asKeys = true;
         } else if (takesValue) {
             const auto text = value();
             if (!text || text->empty()) {
@@ -104,6 +112,14 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
                                         std::string(*text)};
                 }
                 options.keyDelayMs = static_cast<int>(*delay);
+            } else if (name == "--solve") {
+                const auto hole = wholeNumber(*text, 1, 15);
+                if (!hole) {
+                    return OptionsError{"--solve takes a hole number from 1 to 15, not " +
+                                        std::string(*text)};
+                }
+                options.action = Options::Action::solve;
+                options.solveHole = static_cast<int>(*hole);
             } else if (name == "--count-rate") {
                 options.countRate = wholeNumber(*text, 1, largestCountRate);
                 if (!options.countRate) {
@@ -123,6 +139,12 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
         } else {
             return OptionsError{"unknown option " + std::string(arguments[i])};
         }
+    }
+    if (options.asKeys && options.action != Options::Action::solve) {
+        return OptionsError{"--as-keys needs --solve"};
+    }
+    if (options.headless && options.coach) {
+        return OptionsError{"--coach has no meaning with --headless"};
     }
     if (!options.headless && (options.dumpPath || options.dumpEachDirectory)) {
         return OptionsError{"--dump and --dump-each need --headless"};

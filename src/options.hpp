@@ -10,7 +10,7 @@
 namespace zevra {
 
 struct Options {
-    enum class Action { play, help, version };
+    enum class Action { play, help, version, solve };
     Action action = Action::play;
     bool headless = false;
     std::optional<std::string> keysFile; // "-" or none: standard input
@@ -22,6 +22,9 @@ struct Options {
     std::optional<std::string> screenshotDirectory;
     std::optional<std::string> recordFile;
     std::optional<int> keyDelayMs; // a key script played back in the window
+    bool coach = false;            // the window's title bar says what the board can come to
+    int solveHole = 0;             // --solve: the hole left empty at the start
+    bool asKeys = false;           // --solve prints a won game as a key script
 };
 
 struct OptionsError {

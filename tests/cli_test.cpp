@@ -216,6 +216,11 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a scale too large", "--scale 17", "", 2, "--scale"},
         {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
         {"dump without headless", "--dump k", "", 2, "need --headless"},
+        {"a solve of no hole", "--solve 0", "", 2, "--solve takes a hole number from 1 to 15"},
+        {"a solve off the board", "--solve 16", "", 2, "--solve takes a hole number"},
+        {"a solve that is no number", "--solve x", "", 2, "--solve takes a hole number"},
+        {"keys without a solve", "--as-keys", "", 2, "--as-keys needs --solve"},
+        {"the coach without a window", "--headless --coach", "", 2, "--coach has no meaning"},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
@@ -284,6 +289,20 @@ TEST_F(CliTest, HelpAndVersion) {
     const ProgramRun version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("zevra "));
+}
+
+TEST_F(CliTest, SolveCountsTheWinsAndPlaysOneThroughTheRunner) {
+    const ProgramRun corner = run("--solve 1");
+    EXPECT_EQ(corner.status, 0);
+    EXPECT_EQ(corner.out, "Hole 1 empty: 29,760 ways to win, fewest pegs left 1\n");
+    EXPECT_EQ(run("--solve=13").out, "Hole 13 empty: 85,258 ways to win, fewest pegs left 1\n");
+    const ProgramRun keys = run("--solve 5 --as-keys");
+    EXPECT_EQ(keys.status, 0);
+    EXPECT_TRUE(keys.out.starts_with("5\n")) << keys.out;
+    // The printed game, typed by the headless runner: won, and the question answered.
+    const ProgramRun game = run("--headless --dump won", keys.out);
+    EXPECT_EQ(game.status, 0) << game.err;
+    EXPECT_NE(slurp(dir / "won.txt").find("SUPER GENIUS!!!"), std::string::npos);
 }
 
 TEST_F(CliTest, HelpAndVersionThatCannotBeWrittenAreErrors) {

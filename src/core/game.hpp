@@ -2,10 +2,11 @@
 // A run of the game: the steps from the title to the last answer, each naming the step that
 // follows, and the one loop that runs them.
 
-#include "rules/board.hpp"
 #include "platform/console.hpp"
 #include "platform/sprite_store.hpp"
+#include "rules/board.hpp"
 
+#include <functional>
 #include <string_view>
 
 namespace zevra {
@@ -42,6 +43,11 @@ public:
     void play();
     // Runs one step and gives the one that follows.
     Step runStep(Step step);
+    // Tells the listener of every step of play() before it runs, with the board as it stands
+    // (none: nobody).
+    void onStep(std::function<void(Step, const Board&)> listener) {
+        stepListener_ = std::move(listener);
+    }
 
     // The step running now: while a step waits for input, the one that waits.
     Step currentStep() const { return step_; }
@@ -72,6 +78,7 @@ private:
     float destinationHole_ = 0;
     int pegCount_ = 0;
     std::string_view moveMessage_;
+    std::function<void(Step, const Board&)> stepListener_;
 };
 
 } // namespace zevra

@@ -41,6 +41,8 @@ public:
     void onKeyReceived(std::function<void(Key)> listener) { keyReceived_ = std::move(listener); }
     // Where a click or a tap types keys until the next offer (an empty list: nowhere).
     void offerClicks(std::span<const ClickTarget> targets) { presenter_.offerClicks(targets); }
+    // A line beside the screen, never on it (an empty line: none).
+    void showAside(std::string_view line) { presenter_.showAside(line); }
     // A pause as long as counting from 1 to count.
     void busyWait(long count);
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace zevra {
@@ -43,6 +44,9 @@ public:
     // Where a click types keys from now on (none: clicks type nothing). A presenter without a
     // pointer ignores it.
     virtual void offerClicks(std::span<const ClickTarget> targets) { static_cast<void>(targets); }
+    // A line of text shown beside the screen, never on it (a window's title bar, a page's strip);
+    // an empty line takes it away. A presenter with no such place ignores it.
+    virtual void showAside(std::string_view line) { static_cast<void>(line); }
 };
 
 } // namespace zevra

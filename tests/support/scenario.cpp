@@ -1,5 +1,6 @@
 #include "support/scenario.hpp"
 
+#include "core/coach.hpp"
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"
@@ -30,9 +31,12 @@ Outcome play(std::string_view keyScript) {
     return playWith(presenter);
 }
 
-Outcome playWith(HeadlessPresenter& presenter) {
+Outcome playWith(HeadlessPresenter& presenter, bool coached) {
     Console console(presenter);
     Game game(console);
+    if (coached) {
+        coachGame(game, console);
+    }
     Outcome outcome;
     try {
         game.play();

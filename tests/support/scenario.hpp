@@ -1,9 +1,9 @@
 #pragma once
 // Plays a key script through the real game in-process, as the headless runner does.
 
-#include "rules/board.hpp"
 #include "core/game.hpp"
 #include "platform/screen.hpp"
+#include "rules/board.hpp"
 
 #include <string>
 #include <string_view>
@@ -34,8 +34,8 @@ struct Outcome {
 };
 
 Outcome play(std::string_view keyScript);
-// The same through a presenter of the test's own.
-Outcome playWith(HeadlessPresenter& presenter);
+// The same through a presenter of the test's own, with the coach watching when asked.
+Outcome playWith(HeadlessPresenter& presenter, bool coached = false);
 
 // A board as a string of 15 characters, 'x' for a peg and '.' for an empty hole.
 std::string pegs(const Board& board);

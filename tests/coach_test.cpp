@@ -1,0 +1,83 @@
+#include "core/coach.hpp"
+#include "presenters/headless_presenter.hpp"
+#include "presenters/key_script.hpp"
+#include "support/scenario.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zevra {
+namespace {
+
+using testing::Outcome;
+
+// A headless run that keeps every line the coach puts beside the screen.
+class AsideRecorder : public HeadlessPresenter {
+public:
+    explicit AsideRecorder(std::string_view script)
+        : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
+    void showAside(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST(Coach, GroupsThousands) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {85258, "85,258"}, {1234567, "1,234,567"}};
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(groupedNumber(number), text);
+    }
+}
+
+TEST(Coach, EveryStartsBestGameIsWonByTheGame) {
+    for (int hole = 1; hole <= holeCount; ++hole) {
+        const Outcome outcome = testing::play(bestGameKeys(hole));
+        EXPECT_EQ(outcome.status, 0) << "hole " << hole << ": " << outcome.message;
+        EXPECT_EQ(outcome.pegCount, 1) << "hole " << hole;
+        EXPECT_TRUE(outcome.showsAt(22, 30, "SUPER GENIUS!!!")) << "hole " << hole;
+    }
+}
+
+TEST(Coach, SaysWhatTheBoardOnTheScreenCanComeTo) {
+    // Hole 5 empty; 14 jumps 9 into 5; then 0 quits with 13 pegs.
+    AsideRecorder presenter("5\n14\n5\n0\nn");
+    testing::playWith(presenter, true);
+    Board afterJump{};
+    resetBoard(afterJump);
+    afterJump[14] = afterJump[9] = empty;
+    const std::vector<std::string> expected = {
+        "",                             // the blank hole is being asked for
+        "Can still be won: 1,550 ways", // the first source prompt
+        outlookLine(positionOf(afterJump)),
+        "Left 13 pegs; the best from this start is 1 peg",
+    };
+    EXPECT_EQ(presenter.lines, expected);
+    EXPECT_EQ(outlookOf(positionOf(afterJump)).waysToWin > 0,
+              presenter.lines[2].starts_with("Can"));
+}
+
+TEST(Coach, SaysWhenTheGameCannotBeWonAndWhenItWasWonAtBest) {
+    // A best game ends with the best there is; two pegs far apart can never become one.
+    AsideRecorder best(bestGameKeys(1));
+    testing::playWith(best, true);
+    ASSERT_FALSE(best.lines.empty());
+    EXPECT_EQ(best.lines.back(), "Left 1 peg: the best there is from this start");
+    EXPECT_EQ(outlookLine(0b100'0000'0000'0001), "Cannot be won now: best is 2 pegs left");
+}
+
+TEST(Coach, NeverChangesTheGame) {
+    const std::string script = "5\n14\n5\n12\n14\n0\ny\n4\n0\nn";
+    AsideRecorder off(script);
+    AsideRecorder on(script);
+    const Outcome plain = testing::playWith(off);
+    const Outcome coached = testing::playWith(on, true);
+    EXPECT_TRUE(off.lines.empty());
+    EXPECT_FALSE(on.lines.empty());
+    EXPECT_EQ(plain.screen.pixels(), coached.screen.pixels());
+    EXPECT_EQ(plain.status, coached.status);
+    EXPECT_EQ(plain.inputWaits, coached.inputWaits);
+}
+
+} // namespace
+} // namespace zevra
