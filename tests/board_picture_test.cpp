@@ -1,7 +1,7 @@
-#include "rules/board.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
 #include "presenters/screen_dump.hpp"
+#include "rules/board.hpp"
 #include "support/pictures.hpp"
 #include "support/png_reader.hpp"
 #include "support/scenario.hpp"

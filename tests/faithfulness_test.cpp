@@ -3,6 +3,7 @@
 // every case here has its line on the page.
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
+#include "support/png_reader.hpp"
 #include "support/scenario.hpp"
 
 #include <fstream>
@@ -114,9 +115,46 @@ const std::map<std::string, std::function<void(const Outcome&)>> checks = {
      [](const Outcome& o) {
          EXPECT_EQ(o.pauseCounts, (std::vector<long>{500, 19000}));
      }},
+    {"halves-to-even", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "x.xxxxxxxxxxxxx"); }},
+    {"halves-to-even-up", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "xxx.xxxxxxxxxxx"); }},
+    {"half-is-no-hole", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "xxxxxxxxxxxxxxx"); }},
+    {"minus-half-is-no-hole",
+     [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "xxxxxxxxxxxxxxx"); }},
+    {"source-check-ignores-the-jumped-hole",
+     [](const Outcome& o) {
+         EXPECT_EQ(pegs(o.board), "xxx..xxx.xxxxxx");
+         EXPECT_EQ(o.step, Step::askDestinationHole);
+         EXPECT_TRUE(o.showsAt(22, 30, std::string(17, ' '))) << "no message: " << o.row(22);
+     }},
+    {"rating-over-the-last-entry",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.step, Step::endGame);
+         EXPECT_TRUE(o.showsAt(22, 1, destinationPrompt + "13.000000SUPER GENIUS!!!000 "))
+             << o.row(22);
+     }},
+    {"redo-moves-the-blank-prompt",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.step, Step::newGame);
+         EXPECT_TRUE(o.showsAt(12, 5, "Enter number of circle to leave blank? abc")) << o.row(12);
+         EXPECT_TRUE(o.showsAt(13, 1, "Redo from start")) << o.row(13);
+         EXPECT_TRUE(o.showsAt(14, 1, "Enter number of circle to leave blank? ")) << o.row(14);
+     }},
+    {"drawn-pixels",
+     [](const Outcome& o) {
+         const auto golden = testing::readIndexedPng(ZEVRA_GOLDEN_DIR "/first-board-blank-5.png");
+         ASSERT_TRUE(golden);
+         int differences = 0;
+         for (int y = 0; y < screenHeight; ++y) {
+             for (int x = 0; x < screenWidth; ++x) {
+                 differences += golden->at(x, y) != o.screen.pixel(x, y);
+             }
+         }
+         EXPECT_EQ(differences, 0);
+     }},
     {"A jump from an empty hole",
      [](const Outcome& o) {
          EXPECT_TRUE(o.showsAt(22, 30, "No peg to jump!!!"));
+         EXPECT_EQ(o.step, Step::askSourceHole);
          EXPECT_EQ(pegs(o.board), "x.xxxx.xxx.xxxx") << "as the two jumps left it";
      }},
     {"A blank hole outside the board",

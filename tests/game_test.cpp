@@ -1,10 +1,10 @@
 #include "core/game.hpp"
-#include "rules/rating.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "presenters/presentation.hpp"
+#include "rules/rating.hpp"
 #include "support/scenario.hpp"
 
 #include <array>
@@ -170,16 +170,25 @@ TEST(Turn, ASourceThatIsNoHoleTakesNoDestinationButOneOutsideTheBoard) {
     EXPECT_EQ(pegs(back.board), "xxxx.xxxxxxxxxx");
 }
 
-TEST(Turn, AnEmptySourceHoleHasNoPegToJump) {
-    // Holes 2 and 7 are empty and hole 4 holds a peg: the rule 2 over 4 to 7 would apply.
+TEST(Turn, AnEmptySourceIsCheckedByItsLandingHolesAndRefusedOnlyAtTheJump) {
+    // Holes 2, 7 and 11 are empty and hole 4 holds a peg: the rule 7 over 4 into 2 would apply.
     const std::string board = "1\n" + jump(4, 1) + jump(11, 4);
     const Outcome before = play(board);
     ASSERT_EQ(pegs(before.board), "x.xxxx.xxx.xxxx");
-    const Outcome outcome = play(board + "2\n");
-    EXPECT_EQ(outcome.step, Step::askSourceHole);
-    EXPECT_TRUE(outcome.showsAt(22, 30, "No peg to jump!!!")) << outcome.row(22);
-    EXPECT_EQ(pegs(outcome.board), pegs(before.board));
-    EXPECT_EQ(outcome.pauses, before.pauses + 1);
+    // Hole 7's landing hole 2 is empty: the source check passes it on to the destination.
+    const Outcome asked = play(board + "7\n");
+    EXPECT_EQ(asked.step, Step::askDestinationHole);
+    EXPECT_TRUE(asked.showsAt(22, 30, noMessage)) << asked.row(22);
+    // The jump would make a peg from nothing: refused, with the board as it was.
+    const Outcome refused = play(board + "7\n2\n");
+    EXPECT_EQ(refused.step, Step::askSourceHole);
+    EXPECT_TRUE(refused.showsAt(22, 30, "No peg to jump!!!")) << refused.row(22);
+    EXPECT_EQ(pegs(refused.board), pegs(before.board));
+    EXPECT_EQ(refused.pauses, before.pauses + 1);
+    // An empty source whose landing holes are full: the source check's own message.
+    const Outcome full = play("5\n5\n");
+    EXPECT_EQ(full.step, Step::askSourceHole);
+    EXPECT_TRUE(full.showsAt(22, 30, "No where to jump!")) << full.row(22);
 }
 
 TEST(Turn, AMessageStaysUntilTheNextSourceIsEntered) {

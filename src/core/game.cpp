@@ -177,10 +177,7 @@ Step Game::askSourceHole() {
 
 Step Game::checkSource() {
     if (const auto source = holeNamed(sourceHole_)) {
-        // A move jumps a peg: an empty source hole has nothing to jump with.
-        if (board_[static_cast<std::size_t>(*source)] == empty) {
-            return showMessage(messages::noPegToJump);
-        }
+        // Only the landing holes are looked at: an empty source passes when one is empty.
         for (int landing : landingHoles(*source)) {
             if (board_[static_cast<std::size_t>(landing)] == empty) {
                 return Step::askDestinationHole;
@@ -212,11 +209,15 @@ Step Game::askDestinationHole() {
     if (!rule) {
         return Step::askDestinationHole;
     }
-    if (board_[static_cast<std::size_t>(rule->over)] == peg) {
-        applyJump(board_, *rule);
-        return Step::redrawBoard;
+    if (board_[static_cast<std::size_t>(rule->over)] == empty) {
+        return showMessage(messages::noPegToJump);
     }
-    return showMessage(messages::noPegToJump);
+    // A jump from an empty hole would make a peg from nothing: there is no peg to jump with.
+    if (board_[static_cast<std::size_t>(rule->from)] == empty) {
+        return showMessage(messages::noPegToJump);
+    }
+    applyJump(board_, *rule);
+    return Step::redrawBoard;
 }
 
 Step Game::showMessage(std::string_view message) {
