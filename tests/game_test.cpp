@@ -360,9 +360,9 @@ TEST(TypeAhead, KeysTypedDuringAPauseAreReadInOrder) {
 namespace zevra {
 namespace {
 
-// A player who clicks: each click names a hole (0: the screen's corner, on no target) or a
-// letter of the replay question, at the centre of its place in a 1280 x 960 window; the
-// clicks are mapped by the presenters' shared hit test.
+// A player who clicks: each click names a hole (0: the screen's corner, on no target; 5^2:
+// hole 5's disc two text rows up) or a letter of the replay question, at the centre of its place in
+// a 1280 x 960 window; the clicks are mapped by the presenters' shared hit test.
 class ClickingPresenter : public HeadlessPresenter {
 public:
     ClickingPresenter(std::vector<Key> typedFirst, std::vector<std::string> clicks)
@@ -393,12 +393,15 @@ public:
     int missed() const { return missed_; }
 
 private:
+    // "N": hole N's disc at its place; "N^R": the disc as shown after R rows of scroll.
     static Point holeCentre(const std::string& hole) {
         if (hole == "0") {
             return {0, 0};
         }
-        const Point p = holePoint(std::stoi(hole));
-        return {p.x + 20, p.y + 20};
+        const std::size_t up = hole.find('^');
+        const int rows = up == std::string::npos ? 0 : std::stoi(hole.substr(up + 1));
+        const Point p = holePoint(std::stoi(hole.substr(0, up)));
+        return {p.x + 20, p.y + 20 - rows * cellHeight};
     }
     static Point replyPoint(const std::string& letter) {
         // "Play again <Y> or <N>" from row 23, column 35: the letters at columns 47 and 54.
@@ -453,6 +456,25 @@ TEST(Clicks, TypeOnlyWhereAndWhenTheGameOffersThem) {
     EXPECT_EQ(missed, 1);
     // At the replay question <Y> starts a new game.
     EXPECT_EQ(playByClicks("5\n0\n", {"y"}).step, Step::newGame);
+}
+
+TEST(Clicks, FollowTheBoardWhenTheTextAreaScrollsItUp) {
+    // Two lines that are no number at the destination prompt scroll the board up two rows.
+    const std::string scrolled = "1\n4\nabc\nxyz\n";
+    ASSERT_EQ(play(scrolled).screen.scrollCount(), 2);
+    // Hole 1's disc as shown names hole 1: the jump 4 over 2 into 1.
+    EXPECT_EQ(pegs(playByClicks(scrolled, {"1^2"}).board), "x.x.xxxxxxxxxxx");
+    // Where hole 1 was drawn, nothing is shown now, and a click there types nothing.
+    int missed = 0;
+    EXPECT_EQ(pegs(playByClicks(scrolled, {"1"}, &missed).board), ".xxxxxxxxxxxxxx");
+    EXPECT_EQ(missed, 1);
+    // One more line: hole 1's disc, 56 pixels up, has lost its top row off the screen.
+    const std::string further = scrolled + "abc\n";
+    ASSERT_EQ(play(further).screen.scrollCount(), 4);
+    EXPECT_EQ(pegs(playByClicks(further, {"1^4"}, &missed).board), ".xxxxxxxxxxxxxx");
+    EXPECT_EQ(missed, 1);
+    // A destination that is no hole redraws the holes at their places: the targets are there.
+    EXPECT_EQ(pegs(playByClicks(scrolled + "0\n", {"4", "1"}).board), "x.x.xxxxxxxxxxx");
 }
 
 TEST(Clicks, TheHitTestIsTheDiscAndTheLetterbox) {

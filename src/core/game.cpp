@@ -152,6 +152,7 @@ Step Game::newGame() {
     }
     screen_.clearScreen();
     drawBoard(screen_, boardStore_, titleStore_, board_);
+    holesDrawnAt_ = screen_.scrollCount();
     return Step::askSourceHole;
 }
 
@@ -161,7 +162,7 @@ Step Game::askSourceHole() {
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(29));
     screen_.moveCursor(sourceRow, 1, turnCursor);
-    console_.offerClicks(holeClickTargets());
+    console_.offerClicks(holeClickTargets(), holesDrawnAt_);
     sourceHole_ = console_.inputNumber(messages::sourcePrompt);
     console_.offerClicks({});
     // Columns 30 to 49 go too: a message stays in view until the next source is entered.
@@ -195,7 +196,7 @@ Step Game::checkSource() {
 
 Step Game::askDestinationHole() {
     screen_.moveCursor(destinationRow, 1);
-    console_.offerClicks(holeClickTargets());
+    console_.offerClicks(holeClickTargets(), holesDrawnAt_);
     destinationHole_ = console_.inputNumber(messages::destinationPrompt);
     console_.offerClicks({});
     const auto destination = holeNamed(destinationHole_);
@@ -234,6 +235,7 @@ Step Game::showMoveMessage() {
 
 Step Game::redrawBoard() {
     zevra::redrawBoard(screen_, boardStore_, board_);
+    holesDrawnAt_ = screen_.scrollCount();
     return Step::countPegs;
 }
 

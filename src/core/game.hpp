@@ -77,6 +77,9 @@ private:
     float sourceHole_ = 0;
     float destinationHole_ = 0;
     int pegCount_ = 0;
+    // How far the text area had scrolled when the holes were last stamped at their places:
+    // the scroll moves them up with the picture, and the click targets with them.
+    long holesDrawnAt_ = 0;
     std::string_view moveMessage_;
     std::function<void(Step, const Board&)> stepListener_;
 };

@@ -76,6 +76,34 @@ std::string Console::readLine() {
     }
 }
 
+void Console::offerClicks(std::span<const ClickTarget> targets, long drawnAtScroll) {
+    clicks_ = targets;
+    clicksDrawnAt_ = drawnAtScroll;
+    clicksShownAt_ = drawnAtScroll;
+    movedClicks_.clear();
+    if (screen_.scrollCount() == drawnAtScroll) {
+        presenter_.offerClicks(targets);
+    } else {
+        followScrollWithClicks();
+    }
+}
+
+void Console::followScrollWithClicks() {
+    if (clicks_.empty() || screen_.scrollCount() == clicksShownAt_) {
+        return;
+    }
+    clicksShownAt_ = screen_.scrollCount();
+    const int moved = static_cast<int>(clicksShownAt_ - clicksDrawnAt_) * cellHeight;
+    movedClicks_.clear();
+    for (const ClickTarget& target : clicks_) {
+        if (target.topLeft.y - moved >= 0) {
+            movedClicks_.push_back(target);
+            movedClicks_.back().topLeft.y -= moved;
+        }
+    }
+    presenter_.offerClicks(movedClicks_);
+}
+
 std::string Console::pollKey() {
     const auto key = keys_.pop();
     if (key && keyReceived_) {
@@ -85,6 +113,7 @@ std::string Console::pollKey() {
 }
 
 void Console::awaitKey() {
+    followScrollWithClicks();
     if (keys_.empty()) {
         presenter_.waitForKey(screen_, keys_, KeyWait::keyPoll);
     }
@@ -108,6 +137,7 @@ Key Console::nextKey() {
             }
             return *key;
         }
+        followScrollWithClicks();
         presenter_.waitForKey(screen_, keys_, KeyWait::lineInput);
     }
 }

@@ -39,8 +39,14 @@ public:
     void keyWaitBegins();
     // Tells the listener of every key the game receives, in order (none: nobody).
     void onKeyReceived(std::function<void(Key)> listener) { keyReceived_ = std::move(listener); }
-    // Where a click or a tap types keys until the next offer (an empty list: nowhere).
-    void offerClicks(std::span<const ClickTarget> targets) { presenter_.offerClicks(targets); }
+    // Where a click or a tap types keys until the next offer (an empty list: nowhere). The
+    // targets lie on a picture drawn when the text area had scrolled drawnAtScroll times; each
+    // scroll since has moved the picture up a text row, and the targets move with it. A target
+    // moved off the top types nothing.
+    void offerClicks(std::span<const ClickTarget> targets, long drawnAtScroll);
+    void offerClicks(std::span<const ClickTarget> targets) {
+        offerClicks(targets, screen_.scrollCount());
+    }
     // A line beside the screen, never on it (an empty line: none).
     void showAside(std::string_view line) { presenter_.showAside(line); }
     // A pause as long as counting from 1 to count.
@@ -49,12 +55,18 @@ public:
 private:
     std::string readLine();
     Key nextKey();
+    // Offers the click targets where the picture they lie on is now.
+    void followScrollWithClicks();
 
     Screen screen_;
     KeyQueue keys_;
     Presenter& presenter_;
     long countRate_;
     std::function<void(Key)> keyReceived_;
+    std::span<const ClickTarget> clicks_;
+    long clicksDrawnAt_ = 0;
+    long clicksShownAt_ = 0;
+    std::vector<ClickTarget> movedClicks_;
 };
 
 } // namespace zevra
