@@ -145,7 +145,11 @@ int runHeadless(const Options& options) {
         if (options.dumpEachDirectory) {
             prepareFrameDirectory(*options.dumpEachDirectory);
         }
-        HeadlessPresenter presenter(std::move(script.keys), options.dumpEachDirectory);
+        if (options.dumpFramesDirectory) {
+            prepareFrameDirectory(*options.dumpFramesDirectory, 5);
+        }
+        HeadlessPresenter presenter(std::move(script.keys), options.dumpEachDirectory,
+                                    options.dumpFramesDirectory);
         Console console(presenter, options.countRate.value_or(defaultCountRate));
         Game game(console);
         int status = exitStatus::success;

@@ -26,7 +26,8 @@ std::string usageText() {
     return "usage: zevra [--windowed] [--scale N] [--screenshot-dir DIR] [--record FILE]\n"
            "             [--keys FILE [--key-delay MS]] [--count-rate N]\n"
            "       zevra --headless [--keys FILE] [--dump PATH] [--dump-each DIR] "
-           "[--count-rate N]\n"
+           "[--dump-frames DIR]\n"
+           "                        [--count-rate N]\n"
            "       zevra --solve N [--as-keys]\n"
            "       zevra --help | --version\n"
            "\n"
@@ -41,6 +42,7 @@ std::string usageText() {
            "  --keys FILE      the key script (default with --headless, or -: standard input)\n"
            "  --dump PATH      at the end, write the screen to PATH.png and PATH.txt\n"
            "  --dump-each DIR  write DIR/0001.png and .txt, 0002... at every wait for input\n"
+           "  --dump-frames DIR  write DIR/00001.png and .txt, ... for every picture shown\n"
            "  --solve N        how many ways there are to win with hole N (1 to 15) empty\n"
            "  --as-keys        with --solve: print one won game as a key script instead\n"
            "  --help           show this help\n"
@@ -70,9 +72,9 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             return std::nullopt;
         };
         const bool takesValue = name == "--keys" || name == "--dump" || name == "--dump-each" ||
-                                name == "--count-rate" || name == "--scale" ||
-                                name == "--screenshot-dir" || name == "--record" ||
-                                name == "--key-delay" || name == "--solve";
+                                name == "--dump-frames" || name == "--count-rate" ||
+                                name == "--scale" || name == "--screenshot-dir" ||
+                                name == "--record" || name == "--key-delay" || name == "--solve";
         if (!takesValue && attached) {
             return OptionsError{std::string(name) + " takes no value"};
         }
@@ -99,6 +101,8 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
                 options.dumpPath = std::string(*text);
             } else if (name == "--dump-each") {
                 options.dumpEachDirectory = std::string(*text);
+            } else if (name == "--dump-frames") {
+                options.dumpFramesDirectory = std::string(*text);
             } else if (name == "--screenshot-dir") {
                 options.screenshotDirectory = std::string(*text);
             } else if (name == "--record") {
@@ -146,8 +150,9 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
     if (options.headless && options.coach) {
         return OptionsError{"--coach has no meaning with --headless"};
     }
-    if (!options.headless && (options.dumpPath || options.dumpEachDirectory)) {
-        return OptionsError{"--dump and --dump-each need --headless"};
+    if (!options.headless &&
+        (options.dumpPath || options.dumpEachDirectory || options.dumpFramesDirectory)) {
+        return OptionsError{"--dump, --dump-each and --dump-frames need --headless"};
     }
     if (options.headless && (options.windowed || options.scale || options.screenshotDirectory ||
                              options.recordFile || options.keyDelayMs)) {

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> keysFile; // "-" or none: standard input
     std::optional<std::string> dumpPath;
     std::optional<std::string> dumpEachDirectory;
+    std::optional<std::string> dumpFramesDirectory;
     std::optional<long> countRate;
     bool windowed = false;
     std::optional<int> scale;

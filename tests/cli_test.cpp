@@ -1,5 +1,6 @@
 // The headless runner as a newcomer or a script meets it: the real program, its files and its
 // exit statuses.
+#include "graphics/board_picture.hpp"
 #include "options.hpp"
 #include "presenters/key_script.hpp"
 #include "support/png_reader.hpp"
@@ -113,6 +114,53 @@ TEST_F(CliTest, DumpWritesAnIndexedPictureAndTheTextAtExit) {
     EXPECT_NE(text.find("Play again <Y> or <N>"), std::string::npos);
 }
 
+// Every picture the player saw, in order: the opening's blanks between the image passes, each
+// redraw's moment without pegs, and the screen at every wait.
+TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {
+    const std::string game = "1\n4\n1\n9\n2\n0\n";
+    const ProgramRun r = run("--headless --dump-frames frames --dump last", game);
+    ASSERT_EQ(r.status, 3) << r.err;
+    auto frameName = [&](int n) { return dir / "frames" / std::to_string(100000 + n).substr(1); };
+    std::vector<testing::IndexedPng> frames;
+    for (int n = 1; fs::exists(frameName(n).string() + ".png"); ++n) {
+        const auto frame = testing::readIndexedPng(frameName(n).string() + ".png");
+        ASSERT_TRUE(frame);
+        frames.push_back(*frame);
+        EXPECT_TRUE(fs::exists(frameName(n).string() + ".txt"));
+    }
+    ASSERT_GT(frames.size(), 50U);
+    auto blank = [](const testing::IndexedPng& f) {
+        return std::all_of(f.indices.begin(), f.indices.end(), [](int i) { return i == 0; });
+    };
+    // A board is on the screen (its frame's bottom edge) and no hole shows a peg's green.
+    auto boardWithoutPegs = [](const testing::IndexedPng& f) {
+        if (f.at(340, 235) != frameColour) {
+            return false;
+        }
+        for (int hole = 1; hole <= holeCount; ++hole) {
+            const Point p = pegPoint(hole);
+            if (f.at(p.x + 1, p.y + 1) == 2) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), blank), 15);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), boardWithoutPegs), 2) << "two jumps";
+    // The last frame is the screen the run ended on.
+    const auto last = testing::readIndexedPng((dir / "last.png").string());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(frames.back().indices, last->indices);
+    // No two frames in a row are the same picture.
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_NE(frames[i].indices, frames[i - 1].indices) << "frame " << i + 1;
+    }
+    // As with --dump-each, the frames of another run are never mixed with a new run's.
+    const ProgramRun again = run("--headless --dump-frames frames", game);
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("already holds frames of another run"), std::string::npos);
+}
+
 TEST_F(CliTest, AKeysFileWithCrLfPlaysTheSame) {
     // Read as two Enters, CR LF would answer the source prompt with an empty line, 0, and end
     // the game; read as one, the 1 is a source refused with a message.
@@ -216,6 +264,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a scale too large", "--scale 17", "", 2, "--scale"},
         {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
         {"dump without headless", "--dump k", "", 2, "need --headless"},
+        {"dump-frames without headless", "--dump-frames k", "", 2, "need --headless"},
         {"a solve of no hole", "--solve 0", "", 2, "--solve takes a hole number from 1 to 15"},
         {"a solve off the board", "--solve 16", "", 2, "--solve takes a hole number"},
         {"a solve that is no number", "--solve x", "", 2, "--solve takes a hole number"},

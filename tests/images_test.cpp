@@ -166,17 +166,17 @@ TEST_F(ImagesTest, TheScreenIsBlankWhenTheBuildReturns) {
 namespace zevra {
 namespace {
 
-// What a real display is given to show during start-up: the screen at every capture, and at
-// the title's pause.
+// What a real display is given to show during start-up: the screen at every held frame (each
+// capture, each blank between passes), and at the title's pause.
 class OpeningWatcher : public HeadlessPresenter {
 public:
     OpeningWatcher() : HeadlessPresenter({}) {}
-    void imageCaptured(const Screen& screen) override { captured.push_back(screen); }
+    void holdFrame(const Screen& screen) override { captured.push_back(screen); }
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
         pausedOn.push_back(screen);
         HeadlessPresenter::pause(length, screen, keys);
     }
-    std::vector<Screen> captured;
+    std::vector<Screen> captured; // every held frame
     std::vector<Screen> pausedOn;
 };
 
@@ -198,16 +198,21 @@ TEST(Opening, EveryTitleScreenAndEveryImagePassIsShownInOrder) {
     EXPECT_EQ(rowOne(watcher.pausedOn[0]), "Kelvarinoth Presents:");
     EXPECT_EQ(watcher.pausedOn[0].background(), 2);
     // Then each title text as it is captured, and each pass of the build: the disc with its
-    // numeral, then the square beside it.
-    ASSERT_EQ(watcher.captured.size(), 4u + 30u);
+    // numeral, then the square beside it, then the blank screen before the next pass.
+    ASSERT_EQ(watcher.captured.size(), 4u + 3u * 15u);
     const char* titles[] = {"Kelvarinoth Presents:", "T H E", "Z E V R A", "G A M E"};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(rowOne(watcher.captured[i]), titles[i]) << i;
         EXPECT_EQ(watcher.captured[i].background(), 2) << i;
     }
     for (int hole = 1; hole <= 15; ++hole) {
-        const Screen& disc = watcher.captured[static_cast<std::size_t>(4 + 2 * (hole - 1))];
-        const Screen& square = watcher.captured[static_cast<std::size_t>(5 + 2 * (hole - 1))];
+        const auto pass = static_cast<std::size_t>(4 + 3 * (hole - 1));
+        const Screen& disc = watcher.captured[pass];
+        const Screen& square = watcher.captured[pass + 1];
+        const Screen& blank = watcher.captured[pass + 2];
+        EXPECT_TRUE(std::all_of(blank.pixels().begin(), blank.pixels().end(),
+                                [](std::uint8_t p) { return p == 0; }))
+            << "the blank after pass " << hole;
         EXPECT_EQ(disc.pixel(300, 175), 1) << "the disc's left edge, pass " << hole;
         EXPECT_EQ(disc.pixel(200, 45), 0) << "no square yet, pass " << hole;
         EXPECT_EQ(square.pixel(200, 45), 3) << "the square, pass " << hole;

@@ -1,6 +1,9 @@
 #include "options.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace zevra {
@@ -64,6 +67,36 @@ TEST(Options, RefuseWhatMeansNothing) {
         const auto parsed = parse(arguments);
         ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed)) << arguments[0];
         EXPECT_FALSE(std::get<OptionsError>(parsed).message.empty());
+    }
+}
+
+// Every option the program takes is in the manual's synopsis and in the README.
+TEST(Options, EveryOptionIsDocumented) {
+    std::set<std::string> options;
+    const std::string usage = usageText();
+    for (auto at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        const auto end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        options.insert(usage.substr(at, end - at));
+    }
+    ASSERT_GT(options.size(), 15U);
+    auto slurp = [](const char* path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string manual = slurp(ZEVRA_MANUAL);
+    const std::string synopsis = manual.substr(
+        manual.find(".SH SYNOPSIS"), manual.find(".SH DESCRIPTION") - manual.find(".SH SYNOPSIS"));
+    const std::string readme = slurp(ZEVRA_README);
+    for (const std::string& name : options) {
+        // The manual writes each dash as \-.
+        std::string inRoff;
+        for (const char c : name) {
+            inRoff += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(synopsis.find(inRoff), std::string::npos) << name << " not in the synopsis";
+        EXPECT_NE(readme.find(name), std::string::npos) << name << " not in the README";
     }
 }
 

@@ -56,6 +56,8 @@ void redrawBoard(Screen& screen, const SpriteStore& boardStore, const Board& boa
     // Fresh hole images take every peg away (and the frame pixels under their corners), so the
     // pegs go back from the board as it is now and the frame is drawn again over the corners.
     stampHoles(screen, boardStore, PutMode::Replace);
+    // For that moment every peg has vanished, and the player saw it.
+    screen.holdFrame();
     stampPegs(screen, boardStore, board);
     drawFrame(screen);
 }

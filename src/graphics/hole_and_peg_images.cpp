@@ -15,6 +15,8 @@ void buildHoleAndPegImages(Screen& screen, SpriteStore& boardStore) {
         drawNumeral(screen, hole, pegNumeralCell);
         screen.captureImage(pegTopLeft, pegBottomRight, boardStore, pegSlot(hole));
         screen.clearScreen();
+        // The blank screen between two passes was a picture of its own.
+        screen.holdFrame();
     }
 }
 

@@ -9,7 +9,7 @@ namespace zevra {
 
 Console::Console(Presenter& presenter, long countRate)
     : presenter_(presenter), countRate_(countRate > 0 ? countRate : defaultCountRate) {
-    screen_.onCapture([this](const Screen& screen) { presenter_.imageCaptured(screen); });
+    screen_.onFrame([this](const Screen& screen) { presenter_.holdFrame(screen); });
 }
 
 float Console::inputNumber(std::string_view prompt) {

@@ -38,9 +38,10 @@ public:
     // The game begins to wait for typed input: a prompt has been printed, or the replay
     // question begins to poll.
     virtual void inputAwaited(const Screen& screen) = 0;
-    // An image has just been captured from the screen: a presenter of a real display shows the
-    // screen as it is now for a frame, since the player saw each capture happen.
-    virtual void imageCaptured(const Screen& screen) { static_cast<void>(screen); }
+    // The screen as it is now is a picture the player saw as one (an image just captured, the
+    // blank between two passes of the image build, a redraw's moment without pegs): a presenter
+    // of a real display shows it for a frame.
+    virtual void holdFrame(const Screen& screen) { static_cast<void>(screen); }
     // Where a click types keys from now on (none: clicks type nothing). A presenter without a
     // pointer ignores it.
     virtual void offerClicks(std::span<const ClickTarget> targets) { static_cast<void>(targets); }

@@ -47,13 +47,13 @@ enum class PutMode { Replace, Xor };
 
 class Screen;
 
-// Told of every capture, so that the screen can be shown as it was captured. A copy of the
-// screen does not take its listener along.
-class CaptureListener {
+// Told of every picture the player saw as one (a capture, a moment held), so that the screen
+// can be shown as it was then. A copy of the screen does not take its listener along.
+class FrameListener {
 public:
-    CaptureListener() = default;
-    CaptureListener(const CaptureListener&) {}
-    CaptureListener& operator=(const CaptureListener&) { return *this; }
+    FrameListener() = default;
+    FrameListener(const FrameListener&) {}
+    FrameListener& operator=(const FrameListener&) { return *this; }
     void set(std::function<void(const Screen&)> tell) { tell_ = std::move(tell); }
     void operator()(const Screen& screen) const {
         if (tell_) {
@@ -92,9 +92,10 @@ public:
     void floodFill(Point start, int paint, int border);
 
     // Images.
-    void onCapture(std::function<void(const Screen&)> tell) {
-        captureListener_.set(std::move(tell));
-    }
+    // Told of every capture and every held frame.
+    void onFrame(std::function<void(const Screen&)> tell) { frameListener_.set(std::move(tell)); }
+    // A picture the player saw as one, though nothing waits on it: told to the listener.
+    void holdFrame() const { frameListener_(*this); }
     void captureImage(Point corner1, Point corner2, SpriteStore& store, SpriteSlot slot);
     void stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode);
 
@@ -150,7 +151,7 @@ private:
     int background_ = 0;
     long scrollCount_ = 0;
     std::uint64_t revision_ = 0;
-    CaptureListener captureListener_;
+    FrameListener frameListener_;
 };
 
 // The width and height in an image's header; an error if the slot lies outside the store.

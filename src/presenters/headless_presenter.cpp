@@ -15,8 +15,10 @@
 namespace zevra {
 
 HeadlessPresenter::HeadlessPresenter(std::vector<Key> script,
-                                     std::optional<std::string> dumpEachDirectory)
-    : script_(std::move(script)), dumpEachDirectory_(std::move(dumpEachDirectory)) {}
+                                     std::optional<std::string> dumpEachDirectory,
+                                     std::optional<std::string> dumpFramesDirectory)
+    : script_(std::move(script)), dumpEachDirectory_(std::move(dumpEachDirectory)),
+      dumpFramesDirectory_(std::move(dumpFramesDirectory)) {}
 
 void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
     stopIfSignalled();
@@ -26,8 +28,9 @@ void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
     keys.push(script_[next_++]);
 }
 
-void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen&, KeyQueue&) {
+void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue&) {
     stopIfSignalled();
+    writeFrame(screen);
     ++pauses_;
     pauseLengths_.push_back(length);
 }
@@ -35,6 +38,7 @@ void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen&, K
 void HeadlessPresenter::inputAwaited(const Screen& screen) {
     stopIfSignalled();
     ++waits_;
+    writeFrame(screen);
     if (!dumpEachDirectory_) {
         return;
     }
@@ -44,17 +48,33 @@ void HeadlessPresenter::inputAwaited(const Screen& screen) {
     writeScreenDump(directory + name, screen);
 }
 
+void HeadlessPresenter::holdFrame(const Screen& screen) {
+    writeFrame(screen);
+}
+
+void HeadlessPresenter::writeFrame(const Screen& screen) {
+    if (!dumpFramesDirectory_ || screen.pixels() == lastFrame_) {
+        return;
+    }
+    lastFrame_.assign(screen.pixels().begin(), screen.pixels().end());
+    char name[16];
+    std::snprintf(name, sizeof name, "/%05d", ++framesWritten_);
+    writeScreenDump(*dumpFramesDirectory_ + name, screen);
+}
+
 namespace {
 
-// A frame's name: four digits and .png or .txt.
-bool isFrameName(const std::string& name) {
-    return name.size() == 8 && std::all_of(name.begin(), name.begin() + 4, ::isdigit) &&
+// A frame's name: its digits and .png or .txt.
+bool isFrameName(const std::string& name, int digits) {
+    const auto length = static_cast<std::size_t>(digits);
+    return name.size() == length + 4 &&
+           std::all_of(name.begin(), name.begin() + digits, ::isdigit) &&
            (name.ends_with(".png") || name.ends_with(".txt"));
 }
 
 } // namespace
 
-void prepareFrameDirectory(const std::string& directory) {
+void prepareFrameDirectory(const std::string& directory, int digits) {
 #ifdef _WIN32
     const int made = ::mkdir(directory.c_str());
 #else
@@ -71,7 +91,7 @@ void prepareFrameDirectory(const std::string& directory) {
     for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (isFrameName(name)) {
+        if (isFrameName(name, digits)) {
             throw ProgramExit(exitStatus::usage, "zevra: " + directory +
                                                      " already holds frames of another run (" +
                                                      name + "); name a new or empty directory");

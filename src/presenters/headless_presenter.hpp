@@ -10,19 +10,23 @@
 
 namespace zevra {
 
-// Makes the directory of --dump-each, or checks that one already there holds no frames of
-// another run, whose frames would mix with this run's. Ends the program when it cannot.
-void prepareFrameDirectory(const std::string& directory);
+// Makes the directory of --dump-each (frames named with four digits) or --dump-frames (five),
+// or checks that one already there holds no frames of another run, whose frames would mix with
+// this run's. Ends the program when it cannot.
+void prepareFrameDirectory(const std::string& directory, int digits = 4);
 
 class HeadlessPresenter : public Presenter {
 public:
-    // The frames go into dumpEachDirectory, made ready by prepareFrameDirectory.
+    // A frame at each wait for input goes into dumpEachDirectory, and every picture the player
+    // saw, in order, into dumpFramesDirectory; both made ready by prepareFrameDirectory.
     explicit HeadlessPresenter(std::vector<Key> script,
-                               std::optional<std::string> dumpEachDirectory = std::nullopt);
+                               std::optional<std::string> dumpEachDirectory = std::nullopt,
+                               std::optional<std::string> dumpFramesDirectory = std::nullopt);
 
     void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
+    void holdFrame(const Screen& screen) override;
 
     std::size_t keysLeft() const { return script_.size() - next_; }
     int waitsSeen() const { return waits_; }
@@ -33,7 +37,13 @@ public:
 private:
     std::vector<Key> script_;
     std::size_t next_ = 0;
+    // A picture the player saw: written to dumpFramesDirectory unless it is the last one again.
+    void writeFrame(const Screen& screen);
+
     std::optional<std::string> dumpEachDirectory_;
+    std::optional<std::string> dumpFramesDirectory_;
+    int framesWritten_ = 0;
+    std::vector<std::uint8_t> lastFrame_;
     int waits_ = 0;
     int pauses_ = 0;
     std::vector<std::chrono::microseconds> pauseLengths_;

@@ -93,8 +93,9 @@ void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen,
     }
 }
 
-// Each capture of start-up stays in view for a frame of the display, as on the monitor.
-void WebPresenter::imageCaptured(const Screen& screen) {
+// Each picture the player saw as one stays in view for a frame of the display, as on the
+// monitor.
+void WebPresenter::holdFrame(const Screen& screen) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(16);
     while (Clock::now() < end) {
         sleepUntil(screen, end);

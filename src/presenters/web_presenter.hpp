@@ -19,7 +19,7 @@ public:
     void inputAwaited(const Screen& screen) override;
 
     void offerClicks(std::span<const ClickTarget> targets) override;
-    void imageCaptured(const Screen& screen) override;
+    void holdFrame(const Screen& screen) override;
 
     // Called from the page for every key typed: a character, or 0 and a scan code.
     static void keyTyped(Key key);

@@ -354,9 +354,10 @@ void WindowPresenter::inputAwaited(const Screen& screen) {
     present(screen);
 }
 
-// What start-up draws and captures (the title's words, each hole and peg image) stays in
-// view for a display frame, as it did on the monitor; keys typed meanwhile wait.
-void WindowPresenter::imageCaptured(const Screen& screen) {
+// Each picture the player saw as one (start-up's captures and blanks, a redraw's moment
+// without pegs) stays in view for a display frame, as it did on the monitor; keys typed
+// meanwhile wait.
+void WindowPresenter::holdFrame(const Screen& screen) {
     const Clock::time_point shownUntil = Clock::now() + frameTime_;
     while (Clock::now() < shownUntil) {
         waitForEvents(screen, nullptr, shownUntil);

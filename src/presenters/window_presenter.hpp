@@ -31,7 +31,7 @@ public:
     void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
-    void imageCaptured(const Screen& screen) override;
+    void holdFrame(const Screen& screen) override;
     void offerClicks(std::span<const ClickTarget> targets) override;
 
 private:
