@@ -477,6 +477,91 @@ TEST(Clicks, FollowTheBoardWhenTheTextAreaScrollsItUp) {
     EXPECT_EQ(pegs(playByClicks(scrolled + "0\n", {"4", "1"}).board), "x.x.xxxxxxxxxxx");
 }
 
+// The targets the game offers at each prompt, with the screen as it stood then.
+class TargetWatcher : public HeadlessPresenter {
+public:
+    explicit TargetWatcher(std::string_view script)
+        : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
+    void offerClicks(std::span<const ClickTarget> targets) override {
+        offered.assign(targets.begin(), targets.end());
+    }
+    void inputAwaited(const Screen& screen) override {
+        seen.push_back({screen, offered});
+        HeadlessPresenter::inputAwaited(screen);
+    }
+    struct Wait {
+        Screen screen;
+        std::vector<ClickTarget> targets;
+    };
+    std::vector<ClickTarget> offered;
+    std::vector<Wait> seen;
+};
+
+TEST(Clicks, EachTargetEndsWhereItsPictureEnds) {
+    TargetWatcher watcher("5\n0\n");
+    testing::playWith(watcher);
+    ASSERT_EQ(watcher.seen.size(), 3U) << "blank hole, source, replay";
+    EXPECT_TRUE(watcher.seen[0].targets.empty()) << "none at the blank-hole prompt";
+    const TargetWatcher::Wait& source = watcher.seen[1];
+    ASSERT_EQ(source.targets.size(), static_cast<std::size_t>(holeCount));
+    for (int hole = 1; hole <= holeCount; ++hole) {
+        const ClickTarget& target = source.targets[static_cast<std::size_t>(hole - 1)];
+        EXPECT_EQ(target.keys.size(), hole < 10 ? 3U : 4U);
+        // The disc as drawn: its outermost blue pixels across its middle row and down its
+        // middle column are inside; the pixels just beyond them are not.
+        const Point centre{target.topLeft.x + target.width / 2,
+                           target.topLeft.y + target.height / 2};
+        auto disc = [&](Point p) { return source.screen.pixel(p.x, p.y) == 1; };
+        int left = centre.x - 22; // within the gap to the next disc
+        while (!disc({left, centre.y})) {
+            ++left;
+        }
+        int right = centre.x + 22;
+        while (!disc({right, centre.y})) {
+            --right;
+        }
+        int top = centre.y - 25;
+        while (!disc({centre.x, top})) {
+            ++top;
+        }
+        int bottom = centre.y + 25;
+        while (!disc({centre.x, bottom})) {
+            --bottom;
+        }
+        const std::pair<Point, bool> edges[] = {
+            {{left, centre.y}, true},   {{left - 1, centre.y}, false},
+            {{right, centre.y}, true},  {{right + 1, centre.y}, false},
+            {{centre.x, top}, true},    {{centre.x, top - 1}, false},
+            {{centre.x, bottom}, true}, {{centre.x, bottom + 1}, false},
+        };
+        for (const auto& [point, inside] : edges) {
+            EXPECT_EQ(target.contains(point), inside)
+                << "hole " << hole << " at " << point.x << ", " << point.y;
+        }
+    }
+    // The replay question: each target is the three cells of its "<Y>" or "<N>".
+    const TargetWatcher::Wait& replay = watcher.seen[2];
+    ASSERT_EQ(replay.targets.size(), 2U);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ClickTarget& target = replay.targets[i];
+        const int row = target.topLeft.y / cellHeight + 1;
+        const int column = target.topLeft.x / cellWidth + 1;
+        std::string cells;
+        for (int c = column; c < column + 3; ++c) {
+            cells += replay.screen.cellText(row, c);
+        }
+        EXPECT_EQ(cells, i == 0 ? "<Y>" : "<N>");
+        const int x = target.topLeft.x;
+        const int y = target.topLeft.y;
+        EXPECT_TRUE(target.contains({x, y}));
+        EXPECT_FALSE(target.contains({x - 1, y}));
+        EXPECT_TRUE(target.contains({x + 3 * cellWidth - 1, y + cellHeight - 1}));
+        EXPECT_FALSE(target.contains({x + 3 * cellWidth, y}));
+        EXPECT_FALSE(target.contains({x, y + cellHeight}));
+        EXPECT_EQ(target.keys, (std::vector<Key>{Key::typed(i == 0 ? 'y' : 'n')}));
+    }
+}
+
 TEST(Clicks, TheHitTestIsTheDiscAndTheLetterbox) {
     const ClickTarget disc{{100, 100}, 41, 31, true, {keys::enter}};
     EXPECT_TRUE(disc.contains({120, 115}));

@@ -1,7 +1,12 @@
+#include "platform/program_exit.hpp"
 #include "presenters/key_script.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -67,6 +72,65 @@ TEST(KeyScript, RefusesWhatNoKeyTypesAndSaysWhere) {
         EXPECT_NE(error.message().find(c.what), std::string::npos) << error.message();
         EXPECT_EQ(error.message().find('\n'), std::string::npos);
     }
+}
+
+// Every key a recording can hold, written as the recorder writes it, in one script: the
+// script gives the same keys back, in order, so a recording replays its game.
+std::vector<Key> everyRecordableKey() {
+    std::vector<Key> keys;
+    for (char c = ' '; c <= '~'; ++c) {
+        keys.push_back(Key::typed(c));
+    }
+    for (const NamedKey& named : namedKeys) {
+        keys.push_back(named.key);
+    }
+    return keys;
+}
+
+TEST(KeyRecording, EveryKeyWrittenReadsBackAsItself) {
+    const std::vector<Key> keys = everyRecordableKey();
+    std::string script;
+    for (const Key key : keys) {
+        EXPECT_EQ(keysOf(keyScriptText(key)), std::vector<Key>{key})
+            << "key " << int(key.character) << "/" << int(key.scanCode) << " written as ["
+            << keyScriptText(key) << "]";
+        script += keyScriptText(key);
+    }
+    EXPECT_EQ(keysOf(script), keys);
+}
+
+class RecordingFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = std::filesystem::temp_directory_path() /
+               ("zevra-recording-" + std::to_string(::getpid()) + ".keys");
+        std::filesystem::remove(path);
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+    std::string contents() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::filesystem::path path;
+};
+
+TEST_F(RecordingFile, HoldsEveryKeyAsItCame) {
+    const std::vector<Key> keys = everyRecordableKey();
+    {
+        KeyRecording recording(path.string());
+        for (const Key key : keys) {
+            recording.record(key);
+        }
+        // Each key is in the file at once, before the recording ends.
+        EXPECT_EQ(keysOf(contents()), keys);
+    }
+    EXPECT_EQ(keysOf(contents()), keys);
+}
+
+TEST_F(RecordingFile, NeverReplacesAFile) {
+    std::ofstream(path) << "the user's own file\n";
+    EXPECT_THROW(KeyRecording{path.string()}, ProgramExit);
+    EXPECT_EQ(contents(), "the user's own file\n");
 }
 
 } // namespace
