@@ -70,6 +70,36 @@ TEST(Options, RefuseWhatMeansNothing) {
     }
 }
 
+// Each option's range, at both ends and one beyond.
+TEST(Options, TakeEachRangeToItsEnds) {
+    struct Range {
+        std::vector<std::string_view> prefix;
+        std::string_view option;
+        std::string_view lowest, highest, belowLowest, aboveHighest;
+    };
+    const Range ranges[] = {
+        {{}, "--scale", "1", "16", "0", "17"},
+        {{"--keys", "k"}, "--key-delay", "0", "60000", "-1", "60001"},
+        {{}, "--count-rate", "1", "1000000000", "0", "1000000001"},
+        {{}, "--solve", "1", "15", "0", "16"},
+    };
+    for (const Range& range : ranges) {
+        auto with = [&](std::string_view value) {
+            std::vector<std::string_view> arguments = range.prefix;
+            arguments.push_back(range.option);
+            arguments.push_back(value);
+            return parse(arguments);
+        };
+        EXPECT_TRUE(std::holds_alternative<Options>(with(range.lowest))) << range.option;
+        EXPECT_TRUE(std::holds_alternative<Options>(with(range.highest))) << range.option;
+        EXPECT_TRUE(std::holds_alternative<OptionsError>(with(range.belowLowest))) << range.option;
+        EXPECT_TRUE(std::holds_alternative<OptionsError>(with(range.aboveHighest))) << range.option;
+    }
+    EXPECT_EQ(std::get<Options>(parse({"--keys", "k", "--key-delay", "0"})).keyDelayMs, 0);
+    EXPECT_EQ(std::get<Options>(parse({"--solve", "15"})).solveHole, 15);
+    EXPECT_TRUE(std::get<Options>(parse({"--solve", "3", "--as-keys"})).asKeys);
+}
+
 // Every option the program takes is in the manual's synopsis and in the README.
 TEST(Options, EveryOptionIsDocumented) {
     std::set<std::string> options;
