@@ -1,0 +1,52 @@
+#include "presenters/screenshot.hpp"
+
+#include "platform/program_exit.hpp"
+
+#include <filesystem>
+
+namespace zevra {
+
+std::string screenshotStamp(std::time_t when) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &when);
+#else
+    localtime_r(&when, &local);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "zevra-%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::string freeScreenshotName(const std::string& folder, const std::string& stamp) {
+    std::string name = stamp + ".png";
+    for (int suffix = 2; std::filesystem::exists(folder + name); ++suffix) {
+        name = stamp + "-" + std::to_string(suffix) + ".png";
+    }
+    return name;
+}
+
+std::string saveScreenshot(const std::string& askedFolder,
+                           const std::function<RgbPicture()>& pictureAsSeen) {
+    auto failed = [](std::string why) {
+        if (why.starts_with("zevra: ")) {
+            why = why.substr(7);
+        }
+        return "No screenshot: " + why;
+    };
+    try {
+        std::string folder = screenshotFolder(askedFolder);
+        if (!folder.empty() && !folder.ends_with('/') && !folder.ends_with('\\')) {
+            folder += '/';
+        }
+        const RgbPicture picture = pictureAsSeen();
+        const std::string path =
+            folder + freeScreenshotName(folder, screenshotStamp(std::time(nullptr)));
+        writeRgbPng(path, picture, ExistingFile::keep);
+        return "Screenshot saved: " + path;
+    } catch (const ProgramExit& error) {
+        return failed(error.what());
+    }
+}
+
+} // namespace zevra
