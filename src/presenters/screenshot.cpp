@@ -3,6 +3,8 @@
 #include "platform/program_exit.hpp"
 
 #include <filesystem>
+#include <new>
+#include <system_error>
 
 namespace zevra {
 
@@ -20,10 +22,24 @@ std::string screenshotStamp(std::time_t when) {
 
 std::string freeScreenshotName(const std::string& folder, const std::string& stamp) {
     std::string name = stamp + ".png";
-    for (int suffix = 2; std::filesystem::exists(folder + name); ++suffix) {
+    for (int suffix = 2;; ++suffix) {
+        // A folder that cannot be searched, a loop of links or a name too long is an error
+        // to tell, not a name that is free; a link, even to nothing, takes its name.
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(folder + name, error);
+        if (std::filesystem::status_known(status)) {
+            error.clear();
+        }
+        if (error) {
+            throw ProgramExit(exitStatus::error,
+                              "zevra: cannot look at " + folder + name + ": " + error.message());
+        }
+        const bool taken = std::filesystem::exists(status);
+        if (!taken) {
+            return name;
+        }
         name = stamp + "-" + std::to_string(suffix) + ".png";
     }
-    return name;
 }
 
 std::string saveScreenshot(const std::string& askedFolder,
@@ -44,7 +60,9 @@ std::string saveScreenshot(const std::string& askedFolder,
             folder + freeScreenshotName(folder, screenshotStamp(std::time(nullptr)));
         writeRgbPng(path, picture, ExistingFile::keep);
         return "Screenshot saved: " + path;
-    } catch (const ProgramExit& error) {
+    } catch (const std::bad_alloc&) {
+        return failed("out of memory");
+    } catch (const std::exception& error) {
         return failed(error.what());
     }
 }

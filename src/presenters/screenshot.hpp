@@ -1,5 +1,6 @@
 #pragma once
 // Screenshots: the picture as seen, saved under a name of its time that takes no file's place.
+// Whatever goes wrong is told, never thrown: a screenshot never ends the game.
 
 #include "presenters/screen_dump.hpp"
 
@@ -13,7 +14,7 @@ namespace zevra {
 std::string screenshotStamp(std::time_t when);
 
 // STAMP.png in the folder (empty, or ending in a separator), or STAMP-2.png, STAMP-3.png ...
-// when that is taken.
+// when that is taken. Throws ProgramExit when the folder cannot be looked in.
 std::string freeScreenshotName(const std::string& folder, const std::string& stamp);
 
 // Saves the picture into the folder asked for (empty: the desktop's pictures folder) and gives
