@@ -168,6 +168,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
     const std::string dump = " --dump shot";
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
         {"a line that is no number", "--headless" + dump, "abc\n", 3, "input ended",
          "Redo from start"},
@@ -216,6 +217,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a scale too large", "--scale 17", "", 2, "--scale"},
         {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
         {"dump without headless", "--dump k", "", 2, "need --headless"},
+        {"a recording without a display", "--windowed --record r.keys", "", 2,
+         "no display available", "", noDisplay},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
