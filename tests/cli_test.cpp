@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -399,6 +401,47 @@ TEST_F(CliTest, ASignalAtAnyMomentIsNeverSuccess) {
                         << entry.path() << " after " << ms << " ms";
                 }
             }
+        }
+    }
+}
+
+// The window reads its key script before it opens: a FIFO whose writer never comes, or never
+// writes, must still let SIGINT and SIGTERM end the run. No display is needed to see it.
+TEST_F(CliTest, ASignalWhileTheWindowsScriptWaitsEndsTheRun) {
+    const fs::path fifo = dir / "silent.keys";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool writerOpen : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            // A writer that holds the FIFO open and writes nothing: the open returns, the read
+            // waits.
+            const int writer = writerOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::signal(SIGINT, SIG_DFL);
+                ::signal(SIGTERM, SIG_DFL);
+                ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--windowed", "--keys", fifo.c_str(),
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(child, signal);
+            int raw = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (::waitpid(child, &raw, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ::kill(child, SIGKILL);
+                    ::waitpid(child, &raw, 0);
+                    ADD_FAILURE() << "the signal was not answered: the run hung";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal)
+                << (writerOpen ? "a silent writer" : "no writer") << ", signal " << signal
+                << ": status " << raw;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/program_exit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstddef>
@@ -97,7 +98,8 @@ struct Earlier {
 std::array<Earlier, stopSignals.size()> earlier{};
 
 std::size_t indexOf(int signal) {
-    return signal == stopSignals[0] ? 0 : 1;
+    return static_cast<std::size_t>(std::find(stopSignals.begin(), stopSignals.end(), signal) -
+                                    stopSignals.begin());
 }
 
 extern "C" void rememberStopSignal(int signal) {
