@@ -13,6 +13,7 @@ namespace {
 
 constexpr auto noticeShownFor = std::chrono::seconds(2);
 constexpr auto pointerShownFor = std::chrono::seconds(2);
+constexpr const char* playbackStoppedNotice = "Playback stopped: your keys from here";
 
 // The close request, or SIGINT and SIGTERM, which SDL turns into a quit event that wakes the
 // wait: the status tells which.
@@ -44,8 +45,11 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
         waitForEvents(screen, &keys, playbackDue);
         if (playbackDue && Clock::now() >= *playbackDue) {
             playbackDue.reset();
-            typeAhead_.push(settings_.playback[playedBack_++]);
-            typeAhead_.feed(keys);
+            // Unless the player took over meanwhile.
+            if (playingBack()) {
+                typeAhead_.push(settings_.playback[playedBack_++]);
+                typeAhead_.feed(keys);
+            }
         }
     }
     blink_.stop();
@@ -55,12 +59,14 @@ bool WindowPresenter::playingBack() const {
     return playedBack_ < settings_.playback.size();
 }
 
-// A key from the keyboard or a click; while a key script plays back, the keyboard waits for
-// its end.
+// A key from the keyboard or a click. The first during a playback takes the game over: the
+// rest of the script is not played, and this key and the player's after it are typed.
 void WindowPresenter::typed(Key key) {
-    if (!playingBack()) {
-        typeAhead_.push(key);
+    if (playingBack()) {
+        playedBack_ = settings_.playback.size();
+        showNotice(playbackStoppedNotice);
     }
+    typeAhead_.push(key);
 }
 
 void WindowPresenter::pause(std::chrono::microseconds length, const Screen& screen,

@@ -163,6 +163,20 @@ wait_until matches "$work/won.png" || fail "the recording does not play back in 
 "$probe" close "$window"
 expect_exit 0
 
+# A key typed during a playback takes it over: it is typed, the rest of the script is not
+# played, and the recording goes on with the player's keys.
+printf '5\n1\n4\n' >"$work/slow.keys"
+start --windowed --keys "$work/slow.keys" --key-delay 1000 --record "$work/taken.keys"
+recorded() { printf '%b' "$1" | cmp -s - "$work/taken.keys"; }
+wait_until recorded '5\n' || fail "the playback did not begin: $(cat "$work/taken.keys")"
+xdotool type --delay 30 "0"
+xdotool key Return
+wait_until matches "$work/headless.png" || fail "a key typed did not take over the playback"
+sleep 2.5
+recorded '5\n0\n' || fail "the playback went on after the player took over: $(cat "$work/taken.keys")"
+"$probe" close "$window"
+expect_exit 0
+
 # The picture's fit, measured from outside: the title's green screen, held by a slow count,
 # against the black bars, in windows of three shapes. A signal during the pause is handled
 # by the program itself.
