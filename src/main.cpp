@@ -51,15 +51,21 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
     if (fromStdin) {
         ::_setmode(STDIN_FILENO, _O_BINARY);
     }
-    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_BINARY);
+    constexpr int openFlags = O_RDONLY | O_BINARY;
 #else
-    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    constexpr int openFlags = O_RDONLY | O_CLOEXEC;
 #endif
     auto cannotRead = [&](int error) {
         refuse("cannot read key script " + shownName + ": " + std::strerror(error));
     };
-    if (fd < 0) {
-        cannotRead(errno);
+    int fd = STDIN_FILENO;
+    // A FIFO's open waits for its writer: a stop signal then ends the run as during the reads.
+    while (!fromStdin && (fd = ::open(path->c_str(), openFlags)) < 0) {
+        const int error = errno;
+        stopIfSignalled();
+        if (error != EINTR) {
+            cannotRead(error);
+        }
     }
     KeyScript script;
     const bool known = ::fstat(fd, &script.file) == 0;
@@ -189,9 +195,8 @@ int runHeadless(const Options& options) {
 }
 
 int runWindowed(const Options& options) {
-    // Until the window's handlers are in place a signal waits, so that it cannot be taken
-    // for the player's N.
-    holdStopSignals();
+    // A stop signal while the key script is read ends the run, as in a headless run.
+    catchStopSignals();
     int status = exitStatus::success;
     try {
         WindowSettings settings{!options.windowed && !options.scale,
@@ -202,6 +207,10 @@ int runWindowed(const Options& options) {
         if (options.keysFile) {
             settings.playback = readKeyScript(options.keysFile).keys;
         }
+        // Until the window's handlers are in place a signal waits, so that it cannot be taken
+        // for the player's N.
+        holdStopSignals();
+        stopIfSignalled();
         std::optional<KeyRecording> recording;
         if (options.recordFile) {
             recording.emplace(*options.recordFile);

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -216,6 +218,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
     const std::string dump = " --dump shot";
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
         {"a line that is no number", "--headless" + dump, "abc\n", 3, "input ended",
          "Redo from start"},
@@ -270,6 +273,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a solve that is no number", "--solve x", "", 2, "--solve takes a hole number"},
         {"keys without a solve", "--as-keys", "", 2, "--as-keys needs --solve"},
         {"the coach without a window", "--headless --coach", "", 2, "--coach has no meaning"},
+        {"a recording without a display", "--windowed --record r.keys", "", 2,
+         "no display available", "", noDisplay},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
@@ -464,6 +469,47 @@ TEST_F(CliTest, ASignalAtAnyMomentIsNeverSuccess) {
                         << entry.path() << " after " << ms << " ms";
                 }
             }
+        }
+    }
+}
+
+// The window reads its key script before it opens: a FIFO whose writer never comes, or never
+// writes, must still let SIGINT and SIGTERM end the run. No display is needed to see it.
+TEST_F(CliTest, ASignalWhileTheWindowsScriptWaitsEndsTheRun) {
+    const fs::path fifo = dir / "silent.keys";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool writerOpen : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            // A writer that holds the FIFO open and writes nothing: the open returns, the read
+            // waits.
+            const int writer = writerOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::signal(SIGINT, SIG_DFL);
+                ::signal(SIGTERM, SIG_DFL);
+                ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--windowed", "--keys", fifo.c_str(),
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(child, signal);
+            int raw = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (::waitpid(child, &raw, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ::kill(child, SIGKILL);
+                    ::waitpid(child, &raw, 0);
+                    ADD_FAILURE() << "the signal was not answered: the run hung";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal)
+                << (writerOpen ? "a silent writer" : "no writer") << ", signal " << signal
+                << ": status " << raw;
         }
     }
 }

@@ -171,8 +171,9 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 }
 
 KeyRecording::~KeyRecording() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    ::close(fd_);
+    if (empty_) {
+        std::remove(path_.c_str());
     }
 }
 
@@ -189,6 +190,7 @@ void KeyRecording::record(Key key) {
                                                      std::strerror(written < 0 ? errno : ENOSPC));
         }
         done += static_cast<std::size_t>(written);
+        empty_ = false;
     }
 }
 

@@ -60,7 +60,9 @@ std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view s
 std::string keyScriptText(Key key);
 
 // Writes every key the game receives to a key script as it comes, each at once, so that a
-// recording keeps every key up to the moment the program ends, however it ends.
+// recording keeps every key up to the moment the program ends, however it ends. A recording
+// that got no key (the window could not open, the game was closed at once) is removed, so
+// that the name is free for the next try.
 class KeyRecording {
 public:
     // Ends the program (status 2) when the file exists (a recording never replaces a file) or
@@ -76,6 +78,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    bool empty_ = true;
 };
 
 } // namespace zevra

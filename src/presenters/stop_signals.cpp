@@ -2,7 +2,11 @@
 
 #include "platform/program_exit.hpp"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstddef>
+#include <optional>
 #ifndef _WIN32
 #include <pthread.h>
 #endif
@@ -11,44 +15,126 @@ namespace zevra {
 
 namespace {
 
+constexpr std::array<int, 2> stopSignals = {SIGINT, SIGTERM};
+
 volatile std::sig_atomic_t caught = 0;
 
-extern "C" void rememberStopSignal(int signal) {
-    caught = signal;
-}
+using Handler = void (*)(int);
+
+extern "C" void rememberStopSignal(int signal);
 
 #ifdef _WIN32
-// Windows has no sigaction: the plain handler, set again after each signal.
-extern "C" void rememberAndStay(int signal) {
-    caught = signal;
-    std::signal(signal, rememberAndStay);
+// Windows has no sigaction and no signal masks: the plain handler, which the system takes
+// away after each signal, so that ours sets itself again.
+using Disposition = Handler;
+
+Handler handlerOf(Disposition disposition) {
+    return disposition;
 }
 
-void catchSignal(int signal) {
-    if (std::signal(signal, rememberAndStay) == SIG_IGN) {
+// Ours, unless the signal is ignored; gives what was there. Windows cannot ask without setting.
+std::optional<Disposition> installUnlessIgnored(int signal, Handler handler) {
+    const Disposition previous = std::signal(signal, handler);
+    if (previous == SIG_IGN) {
         std::signal(signal, SIG_IGN);
+        return std::nullopt;
     }
+    return previous;
 }
+
+void restore(int signal, Disposition disposition) {
+    std::signal(signal, disposition);
+}
+
+void handled(int signal) {
+    std::signal(signal, rememberStopSignal);
+}
+
+void maskStopSignals(bool) {}
 #else
-void catchSignal(int signal) {
+using Disposition = struct sigaction;
+
+Handler handlerOf(const Disposition& disposition) {
+    return disposition.sa_handler;
+}
+
+// Ours, unless the signal is ignored; gives what was there. No SA_RESTART: a blocking read is
+// interrupted, so the run notices at once.
+std::optional<Disposition> installUnlessIgnored(int signal, Handler handler) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) {
-        return;
+        return std::nullopt;
     }
-    // No SA_RESTART: a blocking read is interrupted, so the run notices at once.
     struct sigaction ours {};
-    ours.sa_handler = rememberStopSignal;
+    ours.sa_handler = handler;
     sigemptyset(&ours.sa_mask);
     sigaction(signal, &ours, nullptr);
+    return previous;
+}
+
+void restore(int signal, const Disposition& disposition) {
+    sigaction(signal, &disposition, nullptr);
+}
+
+void handled(int) {}
+
+void maskStopSignals(bool held) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (const int signal : stopSignals) {
+        sigaddset(&stop, signal);
+    }
+    pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &stop, nullptr);
 }
 #endif
+
+// Per signal: what it did before ours came, and the handler ours passes it on to.
+struct Earlier {
+    Disposition before{};
+    bool ours = false;
+    Handler chained = nullptr;
+};
+std::array<Earlier, stopSignals.size()> earlier{};
+
+std::size_t indexOf(int signal) {
+    return static_cast<std::size_t>(std::find(stopSignals.begin(), stopSignals.end(), signal) -
+                                    stopSignals.begin());
+}
+
+extern "C" void rememberStopSignal(int signal) {
+    caught = signal;
+    const Handler next = earlier[indexOf(signal)].chained;
+    if (next != nullptr && next != SIG_DFL && next != SIG_IGN) {
+        next(signal);
+    }
+    handled(signal);
+}
+
+// Ours in place of what was there, unless the parent chose to ignore the signal (nohup, a
+// background job): then it stays ignored. The window's signals are held while its chain is
+// made, so that ours never runs without the handler it passes the signal on to.
+void catchSignal(int signal, bool chain) {
+    Earlier& was = earlier[indexOf(signal)];
+    const std::optional<Disposition> previous = installUnlessIgnored(signal, rememberStopSignal);
+    if (!previous) {
+        return;
+    }
+    if (!was.ours) {
+        was.before = *previous;
+    }
+    was.ours = true;
+    // Ours already (caught twice): nothing to pass on to.
+    const Handler before = handlerOf(*previous);
+    was.chained = chain && before != rememberStopSignal ? before : nullptr;
+}
 
 } // namespace
 
 void catchStopSignals() {
-    catchSignal(SIGINT);
-    catchSignal(SIGTERM);
+    for (const int signal : stopSignals) {
+        catchSignal(signal, false);
+    }
 }
 
 int stopSignal() {
@@ -62,13 +148,21 @@ void stopIfSignalled() {
 }
 
 void holdStopSignals() {
-#ifndef _WIN32
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-#endif
+    maskStopSignals(true);
+    for (const int signal : stopSignals) {
+        Earlier& was = earlier[indexOf(signal)];
+        if (was.ours) {
+            restore(signal, was.before);
+            was.ours = false;
+        }
+    }
+}
+
+void catchStopSignalsAhead() {
+    for (const int signal : stopSignals) {
+        catchSignal(signal, true);
+    }
+    maskStopSignals(false);
 }
 
 } // namespace zevra

@@ -1,6 +1,6 @@
 #pragma once
-// SIGINT and SIGTERM outside the window: remembered when they come and acted on where a run
-// can stop cleanly, so that a headless run still writes its dump and ends with 128 + signal.
+// SIGINT and SIGTERM: remembered when they come and acted on where a run can stop cleanly, so
+// that a headless run still writes its dump and every run stopped by one ends with 128 + signal.
 
 namespace zevra {
 
@@ -12,7 +12,12 @@ int stopSignal();
 // Ends the program (ProgramExit, status 128 + signal) when a signal has come.
 void stopIfSignalled();
 
-// Holds both signals back until the window's handlers are in place; they come then.
+// Before the window starts: holds both signals back and gives them back their earlier handling,
+// so that SDL, which sets its own handlers only over the default, finds it. One that came
+// before is still known to stopSignal().
 void holdStopSignals();
+// Once SDL's handlers are in place: ours go in front of them (SDL's turn a signal into the quit
+// event that wakes the window's wait; ours remember which it was), and the held signals come.
+void catchStopSignalsAhead();
 
 } // namespace zevra

@@ -19,7 +19,7 @@ struct WindowSettings {
     // Where F12 puts screenshots; empty: the desktop's pictures folder.
     std::string screenshotDirectory;
     // A key script to play back, one key every keyDelayMs while the game waits; the keyboard
-    // takes over when it ends.
+    // takes over when it ends, or at the first key typed or click made.
     std::vector<Key> playback;
     int keyDelayMs = 150;
 };

@@ -113,6 +113,20 @@ file "$shot" | grep -q "RGB," || fail "the screenshot is $(file -b "$shot")"
 "$probe" close "$window"
 expect_exit 0
 
+# A screenshot that cannot be saved (the folder is a loop of links) is a notice: the game goes on.
+ln -s loop "$work/loop"
+start --windowed --screenshot-dir "$work/loop"
+wait_until matches "$work/prompt.png" || fail "no blank-hole prompt"
+xdotool key F12
+sleep 0.3
+xdotool type --delay 30 "5"
+xdotool key Return
+xdotool type --delay 30 "0"
+xdotool key Return
+wait_until matches "$work/headless.png" || fail "the game did not go on after a failed screenshot"
+"$probe" close "$window"
+expect_exit 0
+
 # A game won with the mouse alone after the blank-hole entry, recorded as it is played; the
 # recording replays headless to the same screen, and plays back in the window.
 jumps="4 1 9 2 11 4 12 5 2 7 3 8 10 3 1 6 7 9 14 12 6 13 12 14 15 13"
@@ -146,6 +160,20 @@ cmp -s "$work/replayed.png" "$work/won.png" ||
     fail "the recording does not replay to the same screen: $(cat "$work/game.keys")"
 start --windowed --keys "$work/game.keys" --key-delay 5
 wait_until matches "$work/won.png" || fail "the recording does not play back in the window"
+"$probe" close "$window"
+expect_exit 0
+
+# A key typed during a playback takes it over: it is typed, the rest of the script is not
+# played, and the recording goes on with the player's keys.
+printf '5\n1\n4\n' >"$work/slow.keys"
+start --windowed --keys "$work/slow.keys" --key-delay 1000 --record "$work/taken.keys"
+recorded() { printf '%b' "$1" | cmp -s - "$work/taken.keys"; }
+wait_until recorded '5\n' || fail "the playback did not begin: $(cat "$work/taken.keys")"
+xdotool type --delay 30 "0"
+xdotool key Return
+wait_until matches "$work/headless.png" || fail "a key typed did not take over the playback"
+sleep 2.5
+recorded '5\n0\n' || fail "the playback went on after the player took over: $(cat "$work/taken.keys")"
 "$probe" close "$window"
 expect_exit 0
 

@@ -1,0 +1,70 @@
+#include "presenters/screenshot.hpp"
+
+#include "platform/program_exit.hpp"
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace zevra {
+
+std::string screenshotStamp(std::time_t when) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &when);
+#else
+    localtime_r(&when, &local);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "zevra-%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::string freeScreenshotName(const std::string& folder, const std::string& stamp) {
+    std::string name = stamp + ".png";
+    for (int suffix = 2;; ++suffix) {
+        // A folder that cannot be searched, a loop of links or a name too long is an error
+        // to tell, not a name that is free; a link, even to nothing, takes its name.
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(folder + name, error);
+        if (std::filesystem::status_known(status)) {
+            error.clear();
+        }
+        if (error) {
+            throw ProgramExit(exitStatus::error,
+                              "zevra: cannot look at " + folder + name + ": " + error.message());
+        }
+        const bool taken = std::filesystem::exists(status);
+        if (!taken) {
+            return name;
+        }
+        name = stamp + "-" + std::to_string(suffix) + ".png";
+    }
+}
+
+std::string saveScreenshot(const std::string& askedFolder,
+                           const std::function<RgbPicture()>& pictureAsSeen) {
+    auto failed = [](std::string why) {
+        if (why.starts_with("zevra: ")) {
+            why = why.substr(7);
+        }
+        return "No screenshot: " + why;
+    };
+    try {
+        std::string folder = screenshotFolder(askedFolder);
+        if (!folder.empty() && !folder.ends_with('/') && !folder.ends_with('\\')) {
+            folder += '/';
+        }
+        const RgbPicture picture = pictureAsSeen();
+        const std::string path =
+            folder + freeScreenshotName(folder, screenshotStamp(std::time(nullptr)));
+        writeRgbPng(path, picture, ExistingFile::keep);
+        return "Screenshot saved: " + path;
+    } catch (const std::bad_alloc&) {
+        return failed("out of memory");
+    } catch (const std::exception& error) {
+        return failed(error.what());
+    }
+}
+
+} // namespace zevra

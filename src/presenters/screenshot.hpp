@@ -1,0 +1,25 @@
+#pragma once
+// Screenshots: the picture as seen, saved under a name of its time that takes no file's place.
+// Whatever goes wrong is told, never thrown: a screenshot never ends the game.
+
+#include "presenters/screen_dump.hpp"
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace zevra {
+
+// zevra-YYYYMMDD-HHMMSS, the local time of that moment.
+std::string screenshotStamp(std::time_t when);
+
+// STAMP.png in the folder (empty, or ending in a separator), or STAMP-2.png, STAMP-3.png ...
+// when that is taken. Throws ProgramExit when the folder cannot be looked in.
+std::string freeScreenshotName(const std::string& folder, const std::string& stamp);
+
+// Saves the picture into the folder asked for (empty: the desktop's pictures folder) and gives
+// the line that tells how it went: "Screenshot saved: PATH" or "No screenshot: WHY".
+std::string saveScreenshot(const std::string& askedFolder,
+                           const std::function<RgbPicture()>& pictureAsSeen);
+
+} // namespace zevra

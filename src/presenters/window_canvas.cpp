@@ -1,0 +1,203 @@
+#include "presenters/window_canvas.hpp"
+
+#include "platform/program_exit.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zevra {
+
+// The icon, made at build time from the board's picture: RGBA rows of windowIconSize pixels.
+extern const int windowIconSize;
+extern const std::uint8_t windowIconRgba[];
+
+namespace {
+
+constexpr const char* windowTitle = "The Zevra Game";
+constexpr int defaultWindowWidth = 1280;
+constexpr int defaultWindowHeight = 960;
+
+[[noreturn]] void noDisplay(const std::string& why) {
+    throw ProgramExit(exitStatus::usage,
+                      "zevra: no display available (" + why + "); try --headless");
+}
+
+} // namespace
+
+SdlVideo::SdlVideo() {
+    // The picture changes only when a key is typed, so SDL's software renderer suits it: one
+    // thread and a few megabytes, where a GL context loads a driver of a hundred megabytes
+    // and, on a machine without a GPU, spends 15 to 30 ms of CPU on every present. The
+    // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __linux__
+    // Wayland needs XDG_RUNTIME_DIR, or an absolute WAYLAND_DISPLAY; without either, trying it
+    // only makes the Wayland library print a complaint of its own beside ours.
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtimeDir == nullptr || *runtimeDir == '\0') &&
+        (waylandDisplay == nullptr || *waylandDisplay != '/')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        noDisplay(SDL_GetError());
+    }
+}
+
+WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
+    // Without a display SDL falls back to drivers that show nothing; a player would face an
+    // invisible game. They are used only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+        throw ProgramExit(exitStatus::usage,
+                          "zevra: no display available (no X11 or Wayland); try --headless");
+    }
+    // Full screen opens as a borderless window over the whole display, so that nothing
+    // decorated shows while the window manager makes it full screen.
+    SDL_Rect display{0, 0, defaultWindowWidth, defaultWindowHeight};
+    SDL_GetDisplayBounds(0, &display);
+    const WindowFit fit = settings.fullScreen
+                              ? WindowFit{display.w, display.h, std::nullopt}
+                              : fitWindow(settings.scale, display.w, display.h, Decorations{});
+    // Hidden until the renderer is made: making it may replace the window with another.
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS} : 0U);
+    window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   fit.width, fit.height, flags));
+    if (window_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (renderer_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
+    if (screenTexture_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+    SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
+    SDL_RendererInfo info{};
+    softwareRenderer_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
+    // SDL only reads the pixels; its interface is not const-correct.
+    if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
+            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)}) {
+        SDL_SetWindowIcon(window_.get(), icon.get());
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+        frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    }
+    SDL_ShowWindow(window_.get());
+    if (!settings.fullScreen) {
+        fitToDesktop(true);
+    }
+    SDL_StartTextInput();
+    hidePointerInFullScreen();
+}
+
+void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
+                                      int usableHeight) const {
+    if (scale_ && fit.scale != scale_) {
+        std::fprintf(stderr,
+                     "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
+                     " using --scale %d\n",
+                     *scale_, *scale_ * screenWidth, *scale_ * scaleUnitHeight, usableWidth,
+                     usableHeight, *fit.scale);
+    }
+}
+
+// Sizes and centres the window so that, decorations included, it lies within the desktop's
+// usable area. The decorations are known once the window manager has framed the window.
+void WindowCanvas::fitToDesktop(bool tell) {
+    SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    // A window with room to spare for any frame needs no waiting for the window manager's.
+    const Decorations generous{16, 16, 96, 16};
+    const bool roomy = fitWindow(scale_, usable.w, usable.h, generous) ==
+                       fitWindow(scale_, usable.w, usable.h, Decorations{});
+    Decorations frame;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    while (!roomy && (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left,
+                                               &frame.bottom, &frame.right) != 0 ||
+                      frame.top + frame.left + frame.bottom + frame.right == 0)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        // Sleeps until the window system says something; the events stay queued.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long>(left.count(), 20)));
+    }
+    const WindowFit fit = fitWindow(scale_, usable.w, usable.h, frame);
+    if (tell) {
+        tellOfSmallerScale(fit, usable.w, usable.h);
+    }
+    SDL_SetWindowSize(window_.get(), fit.width, fit.height);
+    const int outerWidth = fit.width + frame.left + frame.right;
+    const int outerHeight = fit.height + frame.top + frame.bottom;
+    SDL_SetWindowPosition(window_.get(),
+                          usable.x + std::max((usable.w - outerWidth) / 2, 0) + frame.left,
+                          usable.y + std::max((usable.h - outerHeight) / 2, 0) + frame.top);
+    windowChanged_ = true;
+}
+
+std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
+                                              Point inWindow) const {
+    // Window points to the renderer's output pixels (they differ on a high-density display).
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return {};
+    }
+    const Point output{inWindow.x * outputWidth / windowWidth,
+                       inWindow.y * outputHeight / windowHeight};
+    return keysForClick(targets, output, fitDisplayAspect(outputWidth, outputHeight));
+}
+
+bool WindowCanvas::fullScreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowCanvas::showPointer() {
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void WindowCanvas::hidePointerInFullScreen() {
+    SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void WindowCanvas::toggleFullScreen() {
+    const bool full = fullScreen();
+    SDL_SetWindowFullscreen(window_.get(), full ? 0U : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    if (full && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
+        // A start in full screen had no frame: the window it leaves for gets one, and a size.
+        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+        fitToDesktop(false);
+    }
+    windowChanged_ = true;
+    hidePointerInFullScreen();
+}
+
+void WindowCanvas::showNotice(const std::string& text) {
+    notice_ = text;
+    windowChanged_ = true;
+}
+
+void WindowCanvas::hideNotice() {
+    notice_.reset();
+    windowChanged_ = true;
+}
+
+} // namespace zevra

@@ -1,0 +1,86 @@
+#pragma once
+// The window and what it shows: the screen at 4:3, crisp, with the typing cursor and a notice
+// over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
+
+#include "presenters/presentation.hpp"
+#include "presenters/screen_dump.hpp"
+#include "presenters/sdl_owners.hpp"
+#include "presenters/window_module.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zevra {
+
+class WindowCanvas {
+public:
+    // Opens the display and shows the window. Ends the program (status 2) when it cannot,
+    // with everything it made freed.
+    explicit WindowCanvas(const WindowSettings& settings);
+
+    // Shows the screen with that cursor, unless the window already shows exactly that.
+    void present(const Screen& screen, const std::optional<TypingCursor>& cursor);
+    // The window must be drawn again at the next present: it was moved, sized or uncovered.
+    void changed() { windowChanged_ = true; }
+
+    void toggleFullScreen();
+    // The pointer shows while the mouse moves; in full screen it hides over typing.
+    void showPointer();
+    void hidePointerInFullScreen();
+    bool fullScreen() const;
+
+    // What a click at a window point types, by the targets the game offers.
+    std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow) const;
+
+    // A line over the bottom of the window, never in the picture, until hidden.
+    void showNotice(const std::string& text);
+    void hideNotice();
+
+    // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing
+    // cursor). Throws ProgramExit when it cannot be read.
+    RgbPicture pictureAsSeen(const Screen& screen);
+
+    // How long the display shows a frame.
+    std::chrono::microseconds frameTime() const { return frameTime_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void fitToDesktop(bool tell);
+    void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
+    bool refit(const Screen& screen, const Rect& target);
+    void uploadScreen(const Screen& screen);
+    void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
+    bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                      const Rect& target);
+    void drawNotice(int outputWidth, int outputHeight);
+
+    // Freed in the reverse order: the textures belong to the renderer, the renderer to the
+    // window, and all of them to SDL.
+    SdlVideo video_;
+    SdlWindowOwner window_;
+    SdlRendererOwner renderer_;
+    SdlTextureOwner screenTexture_;
+    SdlTextureOwner prescaled_;
+    // The screen already enlarged to the target, redone only when the screen or window changes.
+    SdlTextureOwner fitted_;
+
+    std::optional<int> scale_;
+    Prescale prescale_{0, 0};
+    Rect fittedTarget_{};
+    std::vector<std::uint32_t> frame_;
+    std::chrono::microseconds frameTime_{16'667};
+    bool softwareRenderer_ = false;
+
+    // What the last presented frame showed, so that an idle wait presents nothing.
+    std::optional<std::uint64_t> presentedRevision_;
+    std::optional<TypingCursor> presentedCursor_;
+    bool windowChanged_ = true;
+    std::optional<std::string> notice_;
+};
+
+} // namespace zevra

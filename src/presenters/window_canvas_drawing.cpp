@@ -1,0 +1,208 @@
+// The canvas's drawing: the screen fitted to the window, the cursor and the notice over it,
+// and the picture read back for a screenshot.
+#include "platform/font.hpp"
+#include "platform/program_exit.hpp"
+#include "presenters/window_canvas.hpp"
+
+#include <algorithm>
+
+namespace zevra {
+
+namespace {
+
+// A screenshot is never smaller than the default window.
+constexpr int smallestPictureWidth = 1280;
+constexpr int smallestPictureHeight = 960;
+
+SdlTextureOwner makeTargetTexture(SDL_Renderer* renderer, int width, int height) {
+    return SdlTextureOwner(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height));
+}
+
+} // namespace
+
+void WindowCanvas::uploadScreen(const Screen& screen) {
+    composeFrame(screen, frame_);
+    SDL_UpdateTexture(screenTexture_.get(), nullptr, frame_.data(),
+                      screenWidth * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    Rect size = fitDisplayAspect(outputWidth, outputHeight);
+    if (size.width < smallestPictureWidth) {
+        size = Rect{0, 0, smallestPictureWidth, smallestPictureHeight};
+    }
+    uploadScreen(screen);
+    const Prescale prescale = prescaleFor(size);
+    const SdlTextureOwner enlarged =
+        makeTargetTexture(renderer_.get(), screenWidth * prescale.x, screenHeight * prescale.y);
+    const SdlTextureOwner shot = makeTargetTexture(renderer_.get(), size.width, size.height);
+    RgbPicture picture{size.width, size.height, {}};
+    picture.rgb.resize(static_cast<std::size_t>(size.width) * size.height * 3);
+    bool done = enlarged != nullptr && shot != nullptr;
+    if (done) {
+        SDL_SetTextureScaleMode(enlarged.get(), SDL_ScaleModeLinear);
+        // The window's own scaling: whole numbers first, then a smooth fit.
+        done = SDL_SetRenderTarget(renderer_.get(), enlarged.get()) == 0 &&
+               SDL_RenderCopy(renderer_.get(), screenTexture_.get(), nullptr, nullptr) == 0 &&
+               SDL_SetRenderTarget(renderer_.get(), shot.get()) == 0 &&
+               SDL_RenderCopy(renderer_.get(), enlarged.get(), nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24,
+                                    picture.rgb.data(), size.width * 3) == 0;
+    }
+    const std::string why = SDL_GetError();
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    windowChanged_ = true;
+    if (!done) {
+        throw ProgramExit(exitStatus::error, "the picture could not be read (" + why + ")");
+    }
+    return picture;
+}
+
+// The notice: its text in the screen's own font, twice its size or more, light grey on a dark
+// band across the bottom of the window, over the picture and never in it.
+void WindowCanvas::drawNotice(int outputWidth, int outputHeight) {
+    const int scale = std::max(2, outputHeight / 480);
+    const int bandHeight = (cellHeight + 6) * scale;
+    const SDL_Rect band{0, outputHeight - bandHeight, outputWidth, bandHeight};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_.get(), &band);
+    SDL_SetRenderDrawColor(renderer_.get(), 0xAA, 0xAA, 0xAA, 255);
+    const std::string& notice = *notice_;
+    const int columns = std::max(1, (outputWidth / scale - 8) / cellWidth);
+    const std::string shown =
+        notice.size() <= static_cast<std::size_t>(columns)
+            ? notice
+            : "..." + notice.substr(notice.size() - static_cast<std::size_t>(columns) + 3);
+    std::vector<SDL_Rect> dots;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Glyph& glyph = glyphFor(shown[i]);
+        for (int y = 0; y < cellHeight; ++y) {
+            for (int x = 0; x < cellWidth; ++x) {
+                if ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1U) {
+                    dots.push_back(SDL_Rect{(4 + static_cast<int>(i) * cellWidth + x) * scale,
+                                            band.y + (3 + y) * scale, scale, scale});
+                }
+            }
+        }
+    }
+    SDL_RenderFillRects(renderer_.get(), dots.data(), static_cast<int>(dots.size()));
+}
+
+void WindowCanvas::present(const Screen& screen, const std::optional<TypingCursor>& cursor) {
+    if (!windowChanged_ && cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
+        return;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    if (!windowChanged_ && presentedRevision_ == screen.revision() && !notice_ &&
+        presentBlink(screen, cursor, target)) {
+        return;
+    }
+    const bool fitted = (presentedRevision_ == screen.revision() && target == fittedTarget_ &&
+                         fitted_ != nullptr) ||
+                        refit(screen, target);
+    const SDL_Rect destination{target.x, target.y, target.width, target.height};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), fitted ? fitted_.get() : screenTexture_.get(), nullptr,
+                   &destination);
+    if (notice_) {
+        drawNotice(outputWidth, outputHeight);
+    }
+    if (cursor) {
+        drawCursor(screen, *cursor, target);
+    }
+    SDL_RenderPresent(renderer_.get());
+    presentedRevision_ = screen.revision();
+    presentedCursor_ = cursor;
+    windowChanged_ = false;
+}
+
+// Over the presented picture only: the screen's own pixels never hold the cursor.
+void WindowCanvas::drawCursor(const Screen& screen, const TypingCursor& cursor,
+                              const Rect& target) {
+    const Rgb colour = screen.displayPalette()[static_cast<std::size_t>(cursor.colour)];
+    SDL_SetRenderDrawColor(renderer_.get(), colour.r, colour.g, colour.b, 255);
+    for (const Rect& band : cursorBands(cursor, target)) {
+        const SDL_Rect rect{band.x, band.y, band.width, band.height};
+        SDL_RenderFillRect(renderer_.get(), &rect);
+    }
+}
+
+// A blink changes one cell: with the software renderer, which draws straight into the window's
+// surface, only that cell is redrawn and sent to the display.
+bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                                const Rect& target) {
+    if (!softwareRenderer_ || fitted_ == nullptr || !(target == fittedTarget_)) {
+        return false;
+    }
+    std::vector<SDL_Rect> cells;
+    for (const auto& shown : {cursor, presentedCursor_}) {
+        if (!shown) {
+            continue;
+        }
+        // The whole cell the cursor stands in, with a pixel to spare for rounding.
+        const Rect cell = cellRect(shown->cell, target);
+        const SDL_Rect rect{std::max(cell.x - 1, target.x), std::max(cell.y - 1, target.y),
+                            cell.width + 2, cell.height + 2};
+        if (cells.empty() || !SDL_RectEquals(&cells.back(), &rect)) {
+            cells.push_back(rect);
+        }
+    }
+    for (const SDL_Rect& rect : cells) {
+        const SDL_Rect source{rect.x - target.x, rect.y - target.y, rect.w, rect.h};
+        SDL_RenderCopy(renderer_.get(), fitted_.get(), &source, &rect);
+    }
+    if (cursor) {
+        drawCursor(screen, *cursor, target);
+    }
+    if (SDL_RenderFlush(renderer_.get()) != 0 ||
+        SDL_UpdateWindowSurfaceRects(window_.get(), cells.data(), static_cast<int>(cells.size())) !=
+            0) {
+        return false;
+    }
+    presentedCursor_ = cursor;
+    return true;
+}
+
+bool WindowCanvas::refit(const Screen& screen, const Rect& target) {
+    uploadScreen(screen);
+    const Prescale prescale = prescaleFor(target);
+    if (prescale != prescale_ || prescaled_ == nullptr) {
+        prescaled_.reset();
+        prescaled_ =
+            makeTargetTexture(renderer_.get(), screenWidth * prescale.x, screenHeight * prescale.y);
+        if (prescaled_ != nullptr) {
+            SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+        }
+        prescale_ = prescale;
+    }
+    if (!(target == fittedTarget_) || fitted_ == nullptr) {
+        fitted_.reset();
+        fitted_ = makeTargetTexture(renderer_.get(), std::max(target.width, 1),
+                                    std::max(target.height, 1));
+        if (fitted_ != nullptr) {
+            SDL_SetTextureScaleMode(fitted_.get(), SDL_ScaleModeNearest);
+        }
+        fittedTarget_ = target;
+    }
+    if (prescaled_ == nullptr || fitted_ == nullptr) {
+        return false;
+    }
+    // Whole-number nearest-neighbour enlargement first, then a smooth fit to 4:3.
+    const bool done =
+        SDL_SetRenderTarget(renderer_.get(), prescaled_.get()) == 0 &&
+        SDL_RenderCopy(renderer_.get(), screenTexture_.get(), nullptr, nullptr) == 0 &&
+        SDL_SetRenderTarget(renderer_.get(), fitted_.get()) == 0 &&
+        SDL_RenderCopy(renderer_.get(), prescaled_.get(), nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    return done;
+}
+
+} // namespace zevra

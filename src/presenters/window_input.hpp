@@ -1,0 +1,55 @@
+#pragma once
+// What the window's events mean to the game: SDL events in, keys, clicks and the window's own
+// commands out. Needs no window: the rules are tested with events made by hand.
+
+#include "platform/keys.hpp"
+#include "platform/screen.hpp"
+
+#include <SDL_events.h>
+#include <optional>
+#include <vector>
+
+namespace zevra {
+
+// What one event asks for.
+struct WindowInput {
+    enum class Action {
+        nothing,
+        type,             // keys holds what was typed (perhaps nothing)
+        click,            // at is the window point clicked
+        toggleFullScreen, // F11 or Alt+Enter
+        screenshot,       // F12
+        quit,             // the close request, or a stop signal through SDL
+        redraw,           // the window or the renderer changed
+    };
+    // The pointer shows while the mouse moves and hides while the keyboard types.
+    enum class Pointer { unchanged, moved, keyboardUsed };
+
+    Action action = Action::nothing;
+    std::vector<Key> keys;
+    Point at;
+    Pointer pointer = Pointer::unchanged;
+};
+
+// The game's key for an SDL key without a character of its own, if the game has one. F11 and
+// F12 belong to the window.
+std::optional<Key> gameKeyFor(SDL_Keycode code);
+
+// Turns events into what they ask for. A key press and the text it types come as two events;
+// what the press's modifiers say of that text is the state kept between them.
+class InputTranslation {
+public:
+    WindowInput translate(const SDL_Event& event);
+
+private:
+    // A character typed with Ctrl, Alt or Super held is one of the desktop's shortcuts, not a
+    // key of the game; AltGr (a layout's third level) still types.
+    enum class TextOfLastPress { typed, shortcut };
+
+    WindowInput keyPressed(const SDL_KeyboardEvent& press);
+    WindowInput textTyped(const SDL_TextInputEvent& text) const;
+
+    TextOfLastPress textOfLastPress_ = TextOfLastPress::typed;
+};
+
+} // namespace zevra

@@ -1,0 +1,107 @@
+// F12's naming and saving: a name that takes no file's place, and every failure told as a
+// notice, never thrown, so that a screenshot never ends the game.
+#include "platform/program_exit.hpp"
+#include "presenters/screenshot.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace zevra {
+namespace {
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zevra-shot-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // A link that points at itself: looking through it fails with a loop.
+        fs::create_symlink("loop", dir / "loop");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string folder() const { return dir.string() + "/"; }
+    // Folders that cannot be looked in, even by root.
+    std::vector<std::string> unsearchable() const {
+        return {folder() + "loop/", folder() + std::string(300, 'n') + "/"};
+    }
+
+    static RgbPicture picture() { return RgbPicture{2, 1, {255, 0, 0, 0, 0, 255}}; }
+
+    fs::path dir;
+};
+
+TEST_F(ScreenshotTest, AStampIsTheLocalTimeToTheSecond) {
+    const std::string stamp = screenshotStamp(std::time(nullptr));
+    EXPECT_EQ(stamp.size(), std::string("zevra-YYYYMMDD-HHMMSS").size()) << stamp;
+    EXPECT_TRUE(stamp.starts_with("zevra-20")) << stamp;
+    EXPECT_EQ(stamp[14], '-') << stamp;
+}
+
+TEST_F(ScreenshotTest, ANameTakesNoFilesPlace) {
+    const std::string stamp = "zevra-20240102-030405";
+    EXPECT_EQ(freeScreenshotName(folder(), stamp), stamp + ".png");
+    fs::create_directories(dir / (stamp + ".png"));
+    std::ofstream(dir / (stamp + "-2.png")) << "taken";
+    EXPECT_EQ(freeScreenshotName(folder(), stamp), stamp + "-3.png");
+    // A dangling link is taken too: writing through it would make a file elsewhere.
+    fs::create_symlink("nowhere", dir / (stamp + "-3.png"));
+    EXPECT_EQ(freeScreenshotName(folder(), stamp), stamp + "-4.png");
+}
+
+TEST_F(ScreenshotTest, AFolderThatCannotBeLookedInIsAnErrorNotAFreeName) {
+    for (const std::string& bad : unsearchable()) {
+        try {
+            freeScreenshotName(bad, "zevra-20240102-030405");
+            ADD_FAILURE() << bad << " gave a name";
+        } catch (const ProgramExit& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("zevra: cannot look at " + bad))
+                << error.what();
+        }
+    }
+}
+
+TEST_F(ScreenshotTest, SavingTellsWhereTheShotWent) {
+    const std::string notice = saveScreenshot(folder(), picture);
+    ASSERT_TRUE(notice.starts_with("Screenshot saved: " + folder() + "zevra-")) << notice;
+    const fs::path saved = notice.substr(std::string("Screenshot saved: ").size());
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(saved.extension(), ".png");
+    // A folder given without its separator gets one.
+    const std::string again = saveScreenshot(dir.string(), picture);
+    EXPECT_TRUE(again.starts_with("Screenshot saved: " + folder() + "zevra-")) << again;
+    EXPECT_NE(again, notice) << "a second shot in the same second replaced the first";
+}
+
+TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
+    for (const std::string& bad : unsearchable()) {
+        const std::string notice = saveScreenshot(bad, picture);
+        EXPECT_TRUE(notice.starts_with("No screenshot: cannot look at " + bad)) << notice;
+    }
+    // The picture could not be read, or the folder does not exist.
+    EXPECT_EQ(saveScreenshot(folder(),
+                             []() -> RgbPicture {
+                                 throw ProgramExit(exitStatus::error, "the picture could not be "
+                                                                      "read (lost)");
+                             }),
+              "No screenshot: the picture could not be read (lost)");
+    EXPECT_EQ(saveScreenshot(folder(), []() -> RgbPicture { throw std::bad_alloc(); }),
+              "No screenshot: out of memory");
+    const std::string missing = saveScreenshot(folder() + "missing", picture);
+    EXPECT_TRUE(missing.starts_with("No screenshot: cannot write " + folder() + "missing/"))
+        << missing;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "only the link is there";
+}
+
+} // namespace
+} // namespace zevra

@@ -1,0 +1,205 @@
+// The window's input rules, fed SDL events made by hand: which keys a press or a text types,
+// which modifiers make a character a shortcut, and the window's own commands.
+#include "presenters/key_script.hpp"
+#include "presenters/window_input.hpp"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zevra {
+namespace {
+
+SDL_Event keyDown(SDL_Keycode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event textInput(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+    return event;
+}
+
+SDL_Event mouseButton(Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event ofType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+// The keys as a key script writes them: "{Backspace}", "\n", "5".
+std::string typedText(const WindowInput& input) {
+    std::string text;
+    for (const Key key : input.keys) {
+        text += keyScriptText(key);
+    }
+    return text;
+}
+
+using Action = WindowInput::Action;
+
+TEST(WindowInput, EveryKeyOfTheKeyTableTypesItsGameKey) {
+    struct Row {
+        SDL_Keycode code;
+        const char* types;
+    };
+    const Row table[] = {
+        {SDLK_RETURN, "\n"},
+        {SDLK_KP_ENTER, "\n"},
+        {SDLK_BACKSPACE, "{Backspace}"},
+        {SDLK_ESCAPE, "{Esc}"},
+        {SDLK_TAB, "{Tab}"},
+        {SDLK_UP, "{Up}"},
+        {SDLK_DOWN, "{Down}"},
+        {SDLK_LEFT, "{Left}"},
+        {SDLK_RIGHT, "{Right}"},
+        {SDLK_HOME, "{Home}"},
+        {SDLK_END, "{End}"},
+        {SDLK_PAGEUP, "{PgUp}"},
+        {SDLK_PAGEDOWN, "{PgDn}"},
+        {SDLK_INSERT, "{Ins}"},
+        {SDLK_DELETE, "{Del}"},
+        {SDLK_F1, "{F1}"},
+        {SDLK_F2, "{F2}"},
+        {SDLK_F3, "{F3}"},
+        {SDLK_F4, "{F4}"},
+        {SDLK_F5, "{F5}"},
+        {SDLK_F6, "{F6}"},
+        {SDLK_F7, "{F7}"},
+        {SDLK_F8, "{F8}"},
+        {SDLK_F9, "{F9}"},
+        {SDLK_F10, "{F10}"},
+        // Keys with a character type it through the text that follows; others type nothing.
+        {SDLK_5, ""},
+        {SDLK_a, ""},
+        {SDLK_LSHIFT, ""},
+        {SDLK_RALT, ""},
+        {SDLK_CAPSLOCK, ""},
+        {SDLK_F13, ""},
+        {SDLK_KP_5, ""},
+        {SDLK_PRINTSCREEN, ""},
+    };
+    for (const Row& row : table) {
+        InputTranslation translation;
+        const WindowInput input = translation.translate(keyDown(row.code));
+        EXPECT_EQ(input.action, Action::type) << SDL_GetKeyName(row.code);
+        EXPECT_EQ(typedText(input), row.types) << SDL_GetKeyName(row.code);
+        EXPECT_EQ(input.pointer, WindowInput::Pointer::keyboardUsed) << SDL_GetKeyName(row.code);
+        // A held key repeats as the game's key.
+        EXPECT_EQ(typedText(translation.translate(keyDown(row.code, KMOD_NONE, 1))), row.types)
+            << SDL_GetKeyName(row.code);
+    }
+}
+
+TEST(WindowInput, TextAfterAPressTypesUnlessCtrlAltOrSuperWasHeld) {
+    struct Row {
+        const char* what;
+        Uint16 modifiers;
+        const char* text;
+        const char* types;
+    };
+    const Row table[] = {
+        {"no modifier", KMOD_NONE, "5", "5"},
+        {"Shift", KMOD_LSHIFT, "%", "%"},
+        {"Caps Lock and Num Lock", KMOD_CAPS | KMOD_NUM, "Y", "Y"},
+        {"left Ctrl", KMOD_LCTRL, "5", ""},
+        {"right Ctrl", KMOD_RCTRL, "q", ""},
+        {"left Alt", KMOD_LALT, "5", ""},
+        {"right Alt", KMOD_RALT, "q", ""},
+        {"Super", KMOD_LGUI, "5", ""},
+        {"Ctrl and Shift", KMOD_LCTRL | KMOD_LSHIFT, "%", ""},
+        {"AltGr", KMOD_MODE, "@", "@"},
+        {"AltGr reported with right Alt", KMOD_MODE | KMOD_RALT, "{", "{{"},
+        {"AltGr with Ctrl", KMOD_MODE | KMOD_LCTRL, "|", "|"},
+        {"several characters", KMOD_NONE, "12", "12"},
+        {"a character beyond ASCII", KMOD_NONE, "\xc3\xa9", ""},
+        {"ASCII around one beyond", KMOD_NONE,
+         "a\xe2\x82\xac"
+         "b",
+         "ab"},
+    };
+    for (const Row& row : table) {
+        InputTranslation translation;
+        translation.translate(keyDown(SDLK_5, row.modifiers));
+        const WindowInput input = translation.translate(textInput(row.text));
+        EXPECT_EQ(input.action, Action::type) << row.what;
+        EXPECT_EQ(typedText(input), row.types) << row.what;
+        EXPECT_EQ(input.pointer, WindowInput::Pointer::unchanged) << row.what;
+    }
+}
+
+TEST(WindowInput, TheModifiersOfThePressBeforeDecideAndThenAreForgotten) {
+    InputTranslation translation;
+    EXPECT_EQ(typedText(translation.translate(textInput("1"))), "1") << "text before any press";
+    translation.translate(keyDown(SDLK_q, KMOD_LCTRL));
+    EXPECT_EQ(typedText(translation.translate(textInput("q"))), "");
+    // Ctrl was let go: the next press types again.
+    translation.translate(keyDown(SDLK_q));
+    EXPECT_EQ(typedText(translation.translate(textInput("q"))), "q");
+    // A key of the table pressed with Ctrl is still the game's key.
+    EXPECT_EQ(typedText(translation.translate(keyDown(SDLK_BACKSPACE, KMOD_LCTRL))), "{Backspace}");
+}
+
+TEST(WindowInput, TheWindowsOwnKeys) {
+    struct Row {
+        const char* what;
+        SDL_Event event;
+        Action action;
+        const char* types;
+    };
+    const Row table[] = {
+        {"F11", keyDown(SDLK_F11), Action::toggleFullScreen, ""},
+        {"F11 held", keyDown(SDLK_F11, KMOD_NONE, 1), Action::nothing, ""},
+        {"Alt+Enter", keyDown(SDLK_RETURN, KMOD_LALT), Action::toggleFullScreen, ""},
+        {"right Alt+Enter", keyDown(SDLK_RETURN, KMOD_RALT), Action::toggleFullScreen, ""},
+        {"Alt+keypad Enter", keyDown(SDLK_KP_ENTER, KMOD_LALT), Action::toggleFullScreen, ""},
+        {"Alt+Enter held", keyDown(SDLK_RETURN, KMOD_LALT, 1), Action::nothing, ""},
+        {"Ctrl+Enter", keyDown(SDLK_RETURN, KMOD_LCTRL), Action::type, "\n"},
+        {"F12", keyDown(SDLK_F12), Action::screenshot, ""},
+        {"Ctrl+F12", keyDown(SDLK_F12, KMOD_LCTRL), Action::screenshot, ""},
+        {"F12 held", keyDown(SDLK_F12, KMOD_NONE, 1), Action::nothing, ""},
+        {"the close request", ofType(SDL_QUIT), Action::quit, ""},
+        {"a window event", ofType(SDL_WINDOWEVENT), Action::redraw, ""},
+        {"lost render targets", ofType(SDL_RENDER_TARGETS_RESET), Action::redraw, ""},
+        {"a lost renderer", ofType(SDL_RENDER_DEVICE_RESET), Action::redraw, ""},
+        {"a key let go", ofType(SDL_KEYUP), Action::nothing, ""},
+    };
+    for (const Row& row : table) {
+        InputTranslation translation;
+        const WindowInput input = translation.translate(row.event);
+        EXPECT_EQ(input.action, row.action) << row.what;
+        EXPECT_EQ(typedText(input), row.types) << row.what;
+    }
+}
+
+TEST(WindowInput, TheMouseClicksWithItsLeftButtonAndShowsThePointer) {
+    InputTranslation translation;
+    const WindowInput left = translation.translate(mouseButton(SDL_BUTTON_LEFT, 345, 120));
+    EXPECT_EQ(left.action, Action::click);
+    EXPECT_EQ(left.at, (Point{345, 120}));
+    EXPECT_EQ(left.pointer, WindowInput::Pointer::moved);
+    const WindowInput right = translation.translate(mouseButton(SDL_BUTTON_RIGHT, 345, 120));
+    EXPECT_EQ(right.action, Action::nothing);
+    EXPECT_EQ(right.pointer, WindowInput::Pointer::moved);
+    const WindowInput moved = translation.translate(ofType(SDL_MOUSEMOTION));
+    EXPECT_EQ(moved.action, Action::nothing);
+    EXPECT_EQ(moved.pointer, WindowInput::Pointer::moved);
+}
+
+} // namespace
+} // namespace zevra
