@@ -85,7 +85,7 @@ try {
   page.on("pageerror", (error) => errors.push(String(error)));
 
   const screenOfPage = (p = page) =>
-    p.evaluate(() => typeof ready !== "undefined" && ready ? Module.zevraScreen() : null);
+    p.evaluate(() => window.zevra ? window.zevra.screen() : null);
   const samePicture = (screen, dump) => screen !== null &&
     screen.indices.every((index, i) => index === dump.png.indices[i]) &&
     screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
@@ -98,12 +98,12 @@ try {
     const wrong = screen ? screen.indices.filter((v, i) => v !== dump.png.indices[i]).length : -1;
     fail(`the page never showed ${what} (${wrong} pixels differ)`);
   }
-  const prompted = (p) => p.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 20000 });
+  const prompted = (p) => p.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 20000 });
 
   await page.goto(origin + "/");
   const prompt = headlessDump("", "prompt");
-  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
-  const promptMs = await page.evaluate(() => window.zevraFirstPromptMs);
+  await page.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 10000 });
+  const promptMs = await page.evaluate(() => window.zevra.firstPromptMs);
   if (!samePicture(await screenOfPage(), prompt)) fail("the first wait is not the blank-hole prompt");
 
   await page.keyboard.type(winning, { delay: 5 });
@@ -189,7 +189,7 @@ try {
   // image's point + (20, 20)), and the game ends as the typed one did.
   await page.setViewportSize({ width: 1400, height: 900 });
   await page.click("#again");
-  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 10000 });
   await waitForPicture(prompt, "the blank-hole prompt again");
   await page.keyboard.type("1\n");
   const holePoint = (hole) => {
@@ -377,9 +377,9 @@ try {
   const blinkCpu = await measure(8);
   // The cursor settles 10 s after the prompt, at its next blink.
   await idle.waitForTimeout(3000);
-  const sleepsBefore = await idle.evaluate(() => Module.zevraSleeps);
+  const sleepsBefore = await idle.evaluate(() => window.zevra.sleeps);
   const promptCpu = await measure(20);
-  const wakes = (await idle.evaluate(() => Module.zevraSleeps)) - sleepsBefore;
+  const wakes = (await idle.evaluate(() => window.zevra.sleeps)) - sleepsBefore;
   if (wakes !== 0) fail(`the game woke ${wakes} times at a settled prompt: something polls`);
   await idle.keyboard.type("5\n0\n");
   await waitForPicture(quit, "the replay question", idle);
