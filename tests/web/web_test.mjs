@@ -318,8 +318,10 @@ try {
   await waitForPicture(headlessDump("5\n", "eager"), "the board after keys typed early", eager);
   await eager.close();
 
-  // 1,000 keys of x and Enter at once: every one handled, and no task of the page's longer
-  // than 100 ms; and Alt+Enter during a half-typed line does not submit it.
+  // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
+  // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
+  // past it), counted by the game; the longest task is a figure, printed, not a check; and
+  // Alt+Enter during a half-typed line does not submit it.
   const burst = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   await burst.goto(origin + "/");
   await prompted(burst);
@@ -334,8 +336,10 @@ try {
     }
   });
   await waitForPicture(headlessDump("x\n".repeat(1000), "burst"), "the screen after 1,000 lines", burst);
-  const longest = await burst.evaluate(() => window.longestTask);
-  if (longest >= 100) fail(`a burst of keys blocked the page for ${longest} ms`);
+  const [longest, keyRun] = await burst.evaluate(() => [window.longestTask, window.zevra.longestKeyRun()]);
+  if (keyRun < 64 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
+  console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
+              `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
   await burst.reload();
   await prompted(burst);
   await burst.keyboard.type("1");
@@ -392,7 +396,7 @@ try {
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   console.log("web test: phones and tablets lay out the picture and the keypad in view; a " +
               "phone won by taps alone; offline play after one visit; dist/zevra.html from " +
-              "disk; a burst of 1,000 lines without a long task; Alt+Enter kept the line");
+              "disk; a burst of 1,000 lines with the page's turns; Alt+Enter kept the line");
 } finally {
   await browser.close();
   server.close();
