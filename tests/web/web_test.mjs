@@ -3,7 +3,8 @@
 // headless runner's dump of the same keys; reads the visible canvas back and checks its box
 // and colours against the dump; answers n and sees the page's end state.
 // Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
-// visit, opens dist/zevra.html from disk, types a burst of 1,000 lines, and measures the CPU
+// visit, opens dist/zevra.html from disk, checks the page around the game (page_checks.mjs),
+// types a burst of 1,000 lines, and measures the CPU
 // the page costs while it waits.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
@@ -13,6 +14,7 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { pageChecks } from "./page_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -317,6 +319,8 @@ try {
   await eager.goto(origin + "/");
   await waitForPicture(headlessDump("5\n", "eager"), "the board after keys typed early", eager);
   await eager.close();
+
+  await pageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
