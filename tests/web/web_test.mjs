@@ -4,8 +4,7 @@
 // and colours against the dump; answers n and sees the page's end state.
 // Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
 // visit, opens dist/zevra.html from disk, checks the page around the game (page_checks.mjs),
-// types a burst of 1,000 lines, and measures the CPU
-// the page costs while it waits.
+// types a burst of 1,000 lines, and measures the CPU the page costs while it waits.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
