@@ -26,9 +26,13 @@ build:
 # offline after one visit), and dist/zevra.html, the same page as one file to open from disk.
 WEB_SOURCES := $(wildcard src/rules/*.cpp src/core/*.cpp src/graphics/*.cpp) src/platform/console.cpp \
 	src/platform/keys.cpp src/platform/number_parser.cpp src/platform/presenter.cpp src/presenters/presentation.cpp \
-	src/platform/screen.cpp src/presenters/web_presenter.cpp src/web_main.cpp
+	src/platform/screen.cpp src/presenters/web_presenter.cpp src/web_main.cpp \
+	src/presenters/web_bridge.cpp
+# The page's bridge into the game: the calls declared in src/presenters/web_bridge.hpp, and
+# the game as a factory (createZevra) that web/page.js starts.
+WEB_EXPORTS := _main,_zevraKey,_zevraClick,_zevraClickTargetAt,_zevraPrescale,_zevraLongestKeyRun,_zevraScreenText,_zevraScreenPixels,_zevraScreenPalette
 WEB_FLAGS := -std=c++20 -O2 -Isrc -Wall -Wextra -Werror -fexceptions -sASYNCIFY \
-	-sEXPORTED_FUNCTIONS=_main,_zevraKey,_zevraClick,_zevraScreenText,_zevraScreenPixels,_zevraScreenPalette \
+	-sEXPORTED_FUNCTIONS=$(WEB_EXPORTS) -sMODULARIZE -sEXPORT_NAME=createZevra \
 	-sEXPORTED_RUNTIME_METHODS=UTF8ToString -sENVIRONMENT=web -sINITIAL_MEMORY=16MB
 WEB_ICONS := build/release/packaging/board.png
 web: build
@@ -36,15 +40,15 @@ web: build
 	mkdir -p dist/web build/web-single
 	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) $(WEB_SOURCES) \
 	  build/release/generated/font_glyphs.cpp -o dist/web/zevra.js
-	cp web/index.html web/manifest.webmanifest dist/web/
-	sed 's/@VERSION@/$(shell git describe --always --dirty 2>/dev/null || echo 0)-'"$$(cat dist/web/zevra.js dist/web/zevra.wasm | cksum | cut -d' ' -f1)"'/' web/sw.js > dist/web/sw.js
+	cp web/index.html web/page.js web/manifest.webmanifest dist/web/
+	sed 's/@VERSION@/$(shell git describe --always --dirty 2>/dev/null || echo 0)-'"$$(cat dist/web/zevra.js dist/web/zevra.wasm dist/web/page.js dist/web/index.html | cksum | cut -d' ' -f1)"'/' web/sw.js > dist/web/sw.js
 	cp build/release/packaging/icons/32x32/zevra.png dist/web/favicon.png
 	build/release/packaging/make_icon $(WEB_ICONS) 192 dist/web/icon-192.png
 	build/release/packaging/make_icon $(WEB_ICONS) 512 dist/web/icon-512.png
 	NODE_PATH=/usr/share/nodejs em++ $(WEB_FLAGS) -sSINGLE_FILE=1 $(WEB_SOURCES) \
 	  build/release/generated/font_glyphs.cpp -o build/web-single/zevra.js
-	node tools/inline-page.mjs web/index.html build/web-single/zevra.js dist/web/favicon.png \
-	  dist/zevra.html
+	node tools/inline-page.mjs web/index.html web/page.js build/web-single/zevra.js \
+	  dist/web/favicon.png dist/zevra.html
 
 # The web version in Debian's Chromium, driven by playwright-core from npm (no browser
 # download), compared with the headless runner.

@@ -1,10 +1,9 @@
-// The entry of the web page: the game on the page's canvas, keys from the page. The page calls
-// zevraKey for every key and zevraClick for every click or tap on the canvas; zevraScreenPixels and
-// zevraScreenPalette let it (and its test) read the screen; zevraEnded tells it that the player
-// declined another game.
+// The entry of the web page: the game on the page's canvas, keys from the page. Every call
+// between the two is declared in presenters/web_bridge.hpp.
 
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/web_bridge.hpp"
 #include "presenters/web_presenter.hpp"
 
 #include <array>
@@ -14,24 +13,39 @@ namespace {
 
 zevra::Console* runningConsole = nullptr;
 
-// clang-format off
-EM_JS(void, tellPageTheGameEnded, (int status), { Module.zevraEnded(status); });
-// clang-format on
+// The page's step for each of the game's steps that waits for input; the others ask nothing.
+constexpr std::array<zevra::page::Step, 10> pageSteps = {
+    zevra::page::Step::starting,    // startUp
+    zevra::page::Step::blankHole,   // newGame
+    zevra::page::Step::source,      // askSourceHole
+    zevra::page::Step::source,      // checkSource
+    zevra::page::Step::destination, // askDestinationHole
+    zevra::page::Step::source,      // showMoveMessage
+    zevra::page::Step::source,      // redrawBoard
+    zevra::page::Step::source,      // countPegs
+    zevra::page::Step::replay,      // endGame
+    zevra::page::Step::ended,       // endProgram
+};
+
+zevra::page::State stateOf(const zevra::Game& game) {
+    zevra::page::State state;
+    state.step = pageSteps[static_cast<std::size_t>(game.currentStep())];
+    for (int hole = 1; hole <= zevra::holeCount; ++hole) {
+        if (game.board()[static_cast<std::size_t>(hole)] == zevra::peg) {
+            state.pegs |= std::uint32_t{1} << hole;
+        }
+    }
+    if (state.step == zevra::page::Step::destination) {
+        state.sourceHole = zevra::holeNamed(game.sourceHole()).value_or(0);
+    }
+    return state;
+}
 
 } // namespace
 
+// The page's calls into the game that read the screen.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void zevraKey(int character, int scanCode) {
-    zevra::WebPresenter::keyTyped(
-        zevra::Key{static_cast<char>(character), static_cast<std::uint8_t>(scanCode)});
-}
-
-EMSCRIPTEN_KEEPALIVE void zevraClick(int x, int y, int canvasWidth, int canvasHeight) {
-    zevra::WebPresenter::clicked(zevra::Point{x, y}, canvasWidth, canvasHeight);
-}
-
-// The text of the screen's 25 rows of 80 cells, for the page's screen-reader mirror.
 EMSCRIPTEN_KEEPALIVE const char* zevraScreenText() {
     static std::array<char, zevra::textRows * zevra::textColumns + 1> text{};
     if (runningConsole == nullptr) {
@@ -63,10 +77,12 @@ EMSCRIPTEN_KEEPALIVE unsigned zevraScreenPalette(int index) {
 
 int main() {
     // Kept after the run, so the page can still show and read the last screen.
-    static zevra::WebPresenter presenter;
+    static const zevra::Game* runningGame = nullptr;
+    static zevra::WebPresenter presenter([] { return stateOf(*runningGame); });
     static zevra::Console console(presenter);
     runningConsole = &console;
-    zevra::Game game(console);
+    static zevra::Game game(console);
+    runningGame = &game;
     int status = zevra::exitStatus::success;
     try {
         game.play();
@@ -74,6 +90,7 @@ int main() {
         status = exit.status();
         emscripten_log(EM_LOG_ERROR, "%s", exit.what());
     }
-    tellPageTheGameEnded(status);
+    zevra::page::tellState(stateOf(game));
+    zevra::page::tellEnded(status);
     return status;
 }

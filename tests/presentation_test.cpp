@@ -115,5 +115,22 @@ TEST(TypeAhead, KeepsEveryKeyInOrderWhateverTheGameQueueHolds) {
     EXPECT_FALSE(typed.feed(game)) << "nothing left to move";
 }
 
+TEST(TypeAhead, RefusesAFloodWholeKeysAtATimeAndTakesKeysAgainOnceTheGameReads) {
+    TypeAhead typed;
+    for (std::size_t i = 0; i < TypeAhead::capacity - 2; ++i) {
+        ASSERT_TRUE(typed.push(keys::enter)) << i;
+    }
+    const std::array<Key, 3> click{keys::escape, Key::typed('7'), keys::enter};
+    EXPECT_FALSE(typed.push(click)) << "a click's keys are typed whole or not at all";
+    EXPECT_EQ(typed.size(), TypeAhead::capacity - 2);
+    EXPECT_TRUE(typed.push(Key::typed('1')));
+    EXPECT_TRUE(typed.push(Key::typed('2')));
+    EXPECT_FALSE(typed.push(Key::typed('3'))) << "full";
+    KeyQueue game;
+    EXPECT_EQ(typed.feed(game), KeyQueue::capacity);
+    EXPECT_TRUE(typed.push(click)) << "room again once the game has read";
+    EXPECT_EQ(typed.size(), TypeAhead::capacity - KeyQueue::capacity + 3);
+}
+
 } // namespace
 } // namespace zevra

@@ -2,8 +2,8 @@
 // A new version of the page comes with a new cache name and replaces the old cache.
 "use strict";
 const CACHE = "zevra-@VERSION@";
-const FILES = ["./", "index.html", "zevra.js", "zevra.wasm", "favicon.png", "icon-192.png",
-               "icon-512.png", "manifest.webmanifest"];
+const FILES = ["./", "index.html", "page.js", "zevra.js", "zevra.wasm", "favicon.png",
+               "icon-192.png", "icon-512.png", "manifest.webmanifest"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
@@ -16,9 +16,15 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The cached file first; the network only for what the cache does not hold.
+// The cached file first; the network for what the cache does not hold, kept for the next
+// time (the page drops the cache when a kept file turns out damaged).
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
+      .then((response) => {
+        const own = new URL(event.request.url).origin === self.location.origin;
+        if (own && response.ok) cache.put(event.request, response.clone()).catch(() => {});
+        return response;
+      }))));
 });

@@ -53,6 +53,8 @@ public:
     Step currentStep() const { return step_; }
     const Board& board() const { return board_; }
     int pegCount() const { return pegCount_; }
+    // The number typed at the last source prompt.
+    float sourceHole() const { return sourceHole_; }
 
 private:
     Step startUp();

@@ -66,11 +66,19 @@ std::vector<Key> keysForClick(std::span<const ClickTarget> targets, Point output
     return {};
 }
 
-bool TypeAhead::feed(KeyQueue& keys) {
-    bool moved = false;
+bool TypeAhead::push(std::span<const Key> keys) {
+    if (keys.size() > capacity - waiting_.size()) {
+        return false;
+    }
+    waiting_.insert(waiting_.end(), keys.begin(), keys.end());
+    return true;
+}
+
+std::size_t TypeAhead::feed(KeyQueue& keys) {
+    std::size_t moved = 0;
     while (!waiting_.empty() && keys.push(waiting_.front())) {
         waiting_.pop_front();
-        moved = true;
+        ++moved;
     }
     return moved;
 }

@@ -1,14 +1,11 @@
 #include "presenters/web_presenter.hpp"
 
+#include <algorithm>
 #include <emscripten.h>
 
 namespace zevra {
 
 namespace {
-
-// However many keys wait, the game gives the page its turn this often, so that the page keeps
-// answering (and drawing) during a burst of typed-ahead keys.
-constexpr auto longestRun = std::chrono::milliseconds(30);
 
 // Keys typed in the page and not yet taken by the game.
 TypeAhead& typedKeys() {
@@ -16,69 +13,57 @@ TypeAhead& typedKeys() {
     return keys;
 }
 
-// clang-format off
-EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
-                              int cursorCount, const int* cursorRects, int cursorColour,
-                              int pictureChanged), {
-    Module.zevraShowFrame(pictureChanged ? HEAPU8.subarray(indices, indices + 640 * 350) : null,
-                          HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
-                          HEAP32.subarray(cursorRects >> 2, (cursorRects >> 2) + 4 * cursorCount),
-                          cursorColour);
-});
-EM_JS(void, tellPageInputIsAwaited, (), { Module.zevraInputAwaited(); });
-// Sleeps until the page has something for the game (a key, a tap: Module.zevraWake) or the
-// time is up (never, for a negative time); nothing runs meanwhile.
-EM_ASYNC_JS(void, sleepUntilPageEvent, (int milliseconds), {
-    Module.zevraSleeps = (Module.zevraSleeps || 0) + 1;
-    await new Promise((resolve) => {
-        let timer = null;
-        Module.zevraWake = () => {
-            Module.zevraWake = null;
-            if (timer !== null) clearTimeout(timer);
-            resolve();
-        };
-        if (milliseconds >= 0) timer = setTimeout(Module.zevraWake, milliseconds);
-    });
-});
-// clang-format on
-
-} // namespace
-
 // Where clicks type keys now.
 std::vector<ClickTarget>& offeredClicks() {
     static std::vector<ClickTarget> targets;
     return targets;
 }
 
-void WebPresenter::keyTyped(Key key) {
-    typedKeys().push(key);
+std::size_t& longestRunOfKeys() {
+    static std::size_t longest = 0;
+    return longest;
+}
+
+} // namespace
+
+bool WebPresenter::keyTyped(Key key) {
+    return typedKeys().push(key);
 }
 
 void WebPresenter::offerClicks(std::span<const ClickTarget> targets) {
     offeredClicks().assign(targets.begin(), targets.end());
 }
 
-void WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
-    // The canvas holds the whole picture at 4:3: no bars.
-    for (const Key key : keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight})) {
-        typedKeys().push(key);
-    }
+// The canvas holds the whole picture at 4:3: no bars.
+bool WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
+    return typedKeys().push(
+        keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}));
+}
+
+bool WebPresenter::clickTargetAt(Point at, int canvasWidth, int canvasHeight) {
+    return !keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}).empty();
+}
+
+std::size_t WebPresenter::longestKeyRun() {
+    return longestRunOfKeys();
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
-    if (typedKeys().feed(keys)) {
+    if (const std::size_t moved = typedKeys().feed(keys)) {
         // Keys typed ahead: taken at once, but the page gets its turn now and then.
-        if (Clock::now() - lastYield_ > longestRun) {
+        keysSinceTurn_ += moved;
+        longestRunOfKeys() = std::max(longestRunOfKeys(), keysSinceTurn_);
+        if (keysSinceTurn_ >= keysBetweenTurns || Clock::now() - lastTurn_ > longestRun) {
             present(screen);
-            sleepUntilPageEvent(0);
-            lastYield_ = Clock::now();
+            page::sleep(0);
+            turnGiven();
         }
         return;
     }
     blink_.start(wait == KeyWait::lineInput, Clock::now());
     while (keys.empty()) {
         sleepUntil(screen, blink_.nextChange());
-        if (typedKeys().feed(keys)) {
+        if (typedKeys().feed(keys) > 0) {
             blink_.keyTyped();
         }
         blink_.tick(Clock::now());
@@ -104,7 +89,7 @@ void WebPresenter::holdFrame(const Screen& screen) {
 
 void WebPresenter::inputAwaited(const Screen& screen) {
     present(screen);
-    tellPageInputIsAwaited();
+    page::tellState(state_());
 }
 
 void WebPresenter::sleepUntil(const Screen& screen, std::optional<Clock::time_point> until) {
@@ -114,8 +99,13 @@ void WebPresenter::sleepUntil(const Screen& screen, std::optional<Clock::time_po
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
         milliseconds = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    sleepUntilPageEvent(milliseconds);
-    lastYield_ = Clock::now();
+    page::sleep(milliseconds);
+    turnGiven();
+}
+
+void WebPresenter::turnGiven() {
+    lastTurn_ = Clock::now();
+    keysSinceTurn_ = 0;
 }
 
 void WebPresenter::present(const Screen& screen) {
@@ -136,12 +126,41 @@ void WebPresenter::present(const Screen& screen) {
             rects.insert(rects.end(), {band.x, band.y, band.width, band.height});
         }
     }
-    showFrameInPage(
-        screen.pixels().data(), palette.data(), static_cast<int>(rects.size() / 4), rects.data(),
-        cursor ? static_cast<int>(palette[static_cast<std::size_t>(cursor->colour)]) : 0,
-        presentedRevision_ == screen.revision() ? 0 : 1);
+    page::showFrame(screen, palette, rects,
+                    cursor ? palette[static_cast<std::size_t>(cursor->colour)] : 0,
+                    presentedRevision_ != screen.revision());
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
 }
 
 } // namespace zevra
+
+// The page's calls into the game that the presenter answers.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int zevraKey(int character, int scanCode) {
+    return zevra::WebPresenter::keyTyped(
+               zevra::Key{static_cast<char>(character), static_cast<std::uint8_t>(scanCode)})
+               ? 1
+               : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraClick(int x, int y, int canvasWidth, int canvasHeight) {
+    return zevra::WebPresenter::clicked(zevra::Point{x, y}, canvasWidth, canvasHeight) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight) {
+    return zevra::WebPresenter::clickTargetAt(zevra::Point{x, y}, canvasWidth, canvasHeight) ? 1
+                                                                                             : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraPrescale(int canvasWidth, int canvasHeight) {
+    const zevra::Prescale factor = zevra::prescaleFor(zevra::Rect{0, 0, canvasWidth, canvasHeight});
+    return factor.x + 65536 * factor.y;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraLongestKeyRun() {
+    return static_cast<int>(zevra::WebPresenter::longestKeyRun());
+}
+
+} // extern "C"

@@ -1,19 +1,31 @@
 #pragma once
 // The presenter of a web page (an emscripten build): the screen goes to a canvas, keys come
 // from the page, and every wait sleeps in the browser's event loop until the page wakes it (a
-// key, a tap) or a timer ends (the cursor's blink, a pause); nothing polls.
+// key, a tap) or a timer ends (the cursor's blink, a pause); nothing polls. Every call to and
+// from the page goes through the bridge (presenters/web_bridge.hpp).
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/web_bridge.hpp"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zevra {
 
 class WebPresenter : public Presenter {
 public:
+    // However many keys wait, the game gives the page its turn after at most this many, or
+    // sooner when it has run for longestRun, so that the page keeps answering and drawing
+    // during a burst of keys typed ahead.
+    static constexpr std::size_t keysBetweenTurns = 256;
+    static constexpr auto longestRun = std::chrono::milliseconds(30);
+
+    // Where the game stands, asked each time it begins to wait for input.
+    explicit WebPresenter(std::function<page::State()> state) : state_(std::move(state)) {}
+
     void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
@@ -21,21 +33,28 @@ public:
     void offerClicks(std::span<const ClickTarget> targets) override;
     void holdFrame(const Screen& screen) override;
 
-    // Called from the page for every key typed: a character, or 0 and a scan code.
-    static void keyTyped(Key key);
-    // Called from the page for a click or a tap at a point of a canvas of that size.
-    static void clicked(Point at, int canvasWidth, int canvasHeight);
+    // From the page: a key typed; false when refused (too many wait already).
+    static bool keyTyped(Key key);
+    // From the page: a click or a tap at a point of a canvas of that size; false when refused.
+    static bool clicked(Point at, int canvasWidth, int canvasHeight);
+    // Whether a click there would type anything now.
+    static bool clickTargetAt(Point at, int canvasWidth, int canvasHeight);
+    // The most keys taken between two turns given to the page.
+    static std::size_t longestKeyRun();
 
 private:
     using Clock = std::chrono::steady_clock;
     // Shows the screen and sleeps until the page has news or the time (if any) is up.
     void sleepUntil(const Screen& screen, std::optional<Clock::time_point> until);
     void present(const Screen& screen);
+    void turnGiven();
 
+    std::function<page::State()> state_;
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
     CursorBlink blink_;
-    Clock::time_point lastYield_ = Clock::now();
+    Clock::time_point lastTurn_ = Clock::now();
+    std::size_t keysSinceTurn_ = 0;
 };
 
 } // namespace zevra

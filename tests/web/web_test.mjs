@@ -3,8 +3,8 @@
 // headless runner's dump of the same keys; reads the visible canvas back and checks its box
 // and colours against the dump; answers n and sees the page's end state.
 // Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
-// visit, opens dist/zevra.html from disk, types a burst of 1,000 lines, and measures the CPU
-// the page costs while it waits.
+// visit, opens dist/zevra.html from disk, checks the page around the game (page_checks.mjs),
+// types a burst of 1,000 lines, and measures the CPU the page costs while it waits.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
@@ -13,6 +13,7 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
+import { pageChecks } from "./page_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -85,7 +86,7 @@ try {
   page.on("pageerror", (error) => errors.push(String(error)));
 
   const screenOfPage = (p = page) =>
-    p.evaluate(() => typeof ready !== "undefined" && ready ? Module.zevraScreen() : null);
+    p.evaluate(() => window.zevra ? window.zevra.screen() : null);
   const samePicture = (screen, dump) => screen !== null &&
     screen.indices.every((index, i) => index === dump.png.indices[i]) &&
     screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
@@ -98,12 +99,12 @@ try {
     const wrong = screen ? screen.indices.filter((v, i) => v !== dump.png.indices[i]).length : -1;
     fail(`the page never showed ${what} (${wrong} pixels differ)`);
   }
-  const prompted = (p) => p.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 20000 });
+  const prompted = (p) => p.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 20000 });
 
   await page.goto(origin + "/");
   const prompt = headlessDump("", "prompt");
-  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
-  const promptMs = await page.evaluate(() => window.zevraFirstPromptMs);
+  await page.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 10000 });
+  const promptMs = await page.evaluate(() => window.zevra.firstPromptMs);
   if (!samePicture(await screenOfPage(), prompt)) fail("the first wait is not the blank-hole prompt");
 
   await page.keyboard.type(winning, { delay: 5 });
@@ -189,7 +190,7 @@ try {
   // image's point + (20, 20)), and the game ends as the typed one did.
   await page.setViewportSize({ width: 1400, height: 900 });
   await page.click("#again");
-  await page.waitForFunction(() => window.zevraFirstPromptMs !== undefined, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.zevra && window.zevra.firstPromptMs !== undefined, null, { timeout: 10000 });
   await waitForPicture(prompt, "the blank-hole prompt again");
   await page.keyboard.type("1\n");
   const holePoint = (hole) => {
@@ -318,8 +319,12 @@ try {
   await waitForPicture(headlessDump("5\n", "eager"), "the board after keys typed early", eager);
   await eager.close();
 
-  // 1,000 keys of x and Enter at once: every one handled, and no task of the page's longer
-  // than 100 ms; and Alt+Enter during a half-typed line does not submit it.
+  await pageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+
+  // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
+  // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
+  // past it), counted by the game; the longest task is a figure, printed, not a check; and
+  // Alt+Enter during a half-typed line does not submit it.
   const burst = await browser.newPage({ viewport: { width: 1000, height: 800 } });
   await burst.goto(origin + "/");
   await prompted(burst);
@@ -334,8 +339,10 @@ try {
     }
   });
   await waitForPicture(headlessDump("x\n".repeat(1000), "burst"), "the screen after 1,000 lines", burst);
-  const longest = await burst.evaluate(() => window.longestTask);
-  if (longest >= 100) fail(`a burst of keys blocked the page for ${longest} ms`);
+  const [longest, keyRun] = await burst.evaluate(() => [window.longestTask, window.zevra.longestKeyRun()]);
+  if (keyRun < 64 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
+  console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
+              `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
   await burst.reload();
   await prompted(burst);
   await burst.keyboard.type("1");
@@ -377,9 +384,9 @@ try {
   const blinkCpu = await measure(8);
   // The cursor settles 10 s after the prompt, at its next blink.
   await idle.waitForTimeout(3000);
-  const sleepsBefore = await idle.evaluate(() => Module.zevraSleeps);
+  const sleepsBefore = await idle.evaluate(() => window.zevra.sleeps);
   const promptCpu = await measure(20);
-  const wakes = (await idle.evaluate(() => Module.zevraSleeps)) - sleepsBefore;
+  const wakes = (await idle.evaluate(() => window.zevra.sleeps)) - sleepsBefore;
   if (wakes !== 0) fail(`the game woke ${wakes} times at a settled prompt: something polls`);
   await idle.keyboard.type("5\n0\n");
   await waitForPicture(quit, "the replay question", idle);
@@ -392,7 +399,7 @@ try {
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   console.log("web test: phones and tablets lay out the picture and the keypad in view; a " +
               "phone won by taps alone; offline play after one visit; dist/zevra.html from " +
-              "disk; a burst of 1,000 lines without a long task; Alt+Enter kept the line");
+              "disk; a burst of 1,000 lines with the page's turns; Alt+Enter kept the line");
 } finally {
   await browser.close();
   server.close();

@@ -1,0 +1,48 @@
+#include "presenters/web_bridge.hpp"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
+                              int cursorCount, const int* cursorRects, int cursorColour), {
+    Module.zevraPage.showFrame(indices ? HEAPU8.subarray(indices, indices + 640 * 350) : null,
+                               HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
+                               HEAP32.subarray(cursorRects >> 2,
+                                               (cursorRects >> 2) + 4 * cursorCount),
+                               cursorColour >>> 0);
+});
+EM_ASYNC_JS(void, sleepInPage, (int milliseconds), {
+    await Module.zevraPage.sleep(milliseconds);
+});
+EM_JS(void, tellPageTheState, (int step, int pegs, int sourceHole), {
+    Module.zevraPage.state(step, pegs, sourceHole);
+});
+EM_JS(void, tellPageTheGameEnded, (int status), { Module.zevraPage.ended(status); });
+// clang-format on
+
+} // namespace
+
+namespace zevra::page {
+
+void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
+               std::span<const int> cursorRects, std::uint32_t cursorColour, bool pictureChanged) {
+    showFrameInPage(pictureChanged ? screen.pixels().data() : nullptr, palette.data(),
+                    static_cast<int>(cursorRects.size() / 4), cursorRects.data(),
+                    static_cast<int>(cursorColour));
+}
+
+void sleep(int milliseconds) {
+    sleepInPage(milliseconds);
+}
+
+void tellState(const State& state) {
+    tellPageTheState(static_cast<int>(state.step), static_cast<int>(state.pegs), state.sourceHole);
+}
+
+void tellEnded(int status) {
+    tellPageTheGameEnded(status);
+}
+
+} // namespace zevra::page

@@ -1,0 +1,63 @@
+#pragma once
+// Every call between the game and its web page, both ways, declared here and nowhere else. The
+// page's side is the bridge object of web/page.js; the build exports the functions below (the
+// emscripten flag EXPORTED_FUNCTIONS lists them) and the page passes its own as `zevraPage`.
+
+#include "platform/keys.hpp"
+#include "platform/screen.hpp"
+
+#include <cstdint>
+#include <span>
+
+namespace zevra::page {
+
+// Where the game stands, for what the page says about the picture and how it answers.
+enum class Step : int {
+    starting = 0,    // the title plays; nothing is asked yet
+    blankHole = 1,   // "Enter number of circle to leave blank"
+    source = 2,      // the hole to move from
+    destination = 3, // the hole to move to, with the chosen source
+    replay = 4,      // "Play again <Y> or <N>"
+    ended = 5,       // the player declined another game
+};
+
+// What the game tells the page each time it begins to wait: the step, which holes hold pegs
+// (bit n for hole n) and, at the destination step, the hole chosen to move from (0: none).
+struct State {
+    Step step = Step::starting;
+    std::uint32_t pegs = 0;
+    int sourceHole = 0;
+};
+
+// The game's calls into the page (Module.zevraPage in the page).
+// A frame: the screen's indices (only when the picture changed), its 16 colours as 0xRRGGBB,
+// the typing cursor's bands in screen pixels and their colour.
+void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
+               std::span<const int> cursorRects, std::uint32_t cursorColour, bool pictureChanged);
+// Sleeps until the page has news for the game (a key, a tap) or the time is up (never, for a
+// negative time); the page runs meanwhile.
+void sleep(int milliseconds);
+// The game waits for input now, in this state.
+void tellState(const State& state);
+// The game has ended with that status; the last screen stays readable.
+void tellEnded(int status);
+
+} // namespace zevra::page
+
+// The page's calls into the game.
+extern "C" {
+// A key typed: a character, or 0 and a scan code. 0 when refused (too many keys wait), else 1.
+int zevraKey(int character, int scanCode);
+// A click or a tap at a point of a canvas of that size: 0 when refused, else 1.
+int zevraClick(int x, int y, int canvasWidth, int canvasHeight);
+// 1 when a click at that point would type something now.
+int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight);
+// The whole-number enlargement of the picture for a canvas of that size: x + 65536 * y.
+int zevraPrescale(int canvasWidth, int canvasHeight);
+// The most keys the game has taken between two turns it gave the page.
+int zevraLongestKeyRun();
+// The screen's 25 rows of 80 cells of text, its 640 x 350 colour indices and its colours.
+const char* zevraScreenText();
+const std::uint8_t* zevraScreenPixels();
+unsigned zevraScreenPalette(int index);
+}

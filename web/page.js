@@ -1,0 +1,409 @@
+// The page's script, an ES module (inlined into dist/zevra.html by tools/inline-page.mjs).
+// The page around the game: the picture fitted to the window, keys, taps and the keypad, what
+// a screen reader hears, and the controls. What the game shows, where a click types and which
+// step it is at come from the game, through the bridge below; the page works out none of it.
+
+// The screen: 640 x 350 colour indices.
+const WIDTH = 640, HEIGHT = 350, CONTROLS = 48, HOLES = 15;
+const visible = document.getElementById("screen");
+const keypad = document.getElementById("keypad");
+const controls = document.getElementById("controls");
+const keypadToggle = document.getElementById("keypad-toggle");
+const fullButton = document.getElementById("full");
+const notice = document.getElementById("notice");
+
+// What the page has done, for its test: layouts made, pictures drawn, keys refused.
+const counts = { layouts: 0, pictures: 0, refused: 0 };
+
+// ---- The bridge: every call between the page and the game, both ways. The game's side is
+// declared in src/presenters/web_bridge.hpp; `zevraPage` holds the page's calls the game makes.
+// Until the game runs, keys and taps wait here, in order.
+const STEP = { starting: 0, blankHole: 1, source: 2, destination: 3, replay: 4, ended: 5 };
+const game = {
+  module: null,
+  early: [],
+  wake: null,
+  sleeps: 0,
+  state: { step: STEP.starting, pegs: 0, sourceHole: 0 },
+  // Runs a call into the game now, or once it runs; then wakes it. False when it refused.
+  deliver(call) {
+    if (!this.module) { this.early.push(call); return true; }
+    const taken = call(this.module) !== 0;
+    if (this.wake) this.wake();
+    return taken;
+  },
+  key([character, scanCode]) { return this.deliver((m) => m._zevraKey(character, scanCode)); },
+  click(x, y, width, height) { return this.deliver((m) => m._zevraClick(x, y, width, height)); },
+  clickTargetAt(x, y, width, height) {
+    return this.module !== null && this.module._zevraClickTargetAt(x, y, width, height) === 1;
+  },
+  // The whole-number enlargements of the picture for a canvas of that size.
+  prescale(width, height) {
+    const packed = this.module._zevraPrescale(width, height);
+    return [packed & 0xffff, packed >>> 16];
+  },
+  longestKeyRun() { return this.module ? this.module._zevraLongestKeyRun() : 0; },
+  screenText() { return this.module.UTF8ToString(this.module._zevraScreenText(), 25 * 80); },
+  screen() {
+    const m = this.module, pointer = m._zevraScreenPixels(), palette = [];
+    for (let i = 0; i < 16; ++i) palette.push(m._zevraScreenPalette(i));
+    return { indices: Array.from(m.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT)), palette };
+  },
+  // The game's calls into the page.
+  page: {
+    showFrame: (indices, palette, rects, colour) => showFrame(indices, palette, rects, colour),
+    sleep(milliseconds) {
+      ++game.sleeps;
+      return new Promise((resolve) => {
+        let timer = null;
+        game.wake = () => {
+          game.wake = null;
+          if (timer !== null) clearTimeout(timer);
+          resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(game.wake, milliseconds);
+      });
+    },
+    state(step, pegs, sourceHole) {
+      game.state = { step, pegs, sourceHole };
+      if (window.zevra.firstPromptMs === undefined) window.zevra.firstPromptMs = performance.now();
+      stateShown();
+    },
+    ended: () => ended(),
+  },
+  started(module) {
+    this.module = module;
+    for (const call of this.early.splice(0)) this.deliver(call);
+    layout();
+  },
+};
+
+// ---- The picture: enlarged by whole numbers with nearest-neighbour first, then fitted
+// smoothly, so it stays crisp at any size; at most one frame is drawn per display refresh.
+const native = document.createElement("canvas");
+native.width = WIDTH; native.height = HEIGHT;
+const nativeContext = native.getContext("2d");
+const image = nativeContext.createImageData(WIDTH, HEIGHT);
+const prescaled = document.createElement("canvas");
+// The picture as fitted, kept so that a blink redraws only the cursor's cells from it.
+const fitted = document.createElement("canvas");
+let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
+let pictureStale = true, framePending = false;
+
+function showFrame(indices, palette, rects, colour) {
+  if (indices !== null) {
+    const data = image.data;
+    for (let i = 0, o = 0; i < indices.length; ++i, o += 4) {
+      const rgb = palette[indices[i] & 15];
+      data[o] = rgb >> 16; data[o + 1] = (rgb >> 8) & 255; data[o + 2] = rgb & 255;
+      data[o + 3] = 255;
+    }
+    nativeContext.putImageData(image, 0, 0);
+    pictureStale = true;
+  }
+  cursor = { rects: Array.from(rects), colour };
+  nextFrame();
+}
+function nextFrame() {
+  if (!framePending) { framePending = true; requestAnimationFrame(frame); }
+}
+// A frame: the layout first when the window changed, then the picture.
+let layoutPending = false;
+function frame() {
+  framePending = false;
+  if (layoutPending) layout();
+  else draw();
+}
+
+function cursorBoxes(rects) {
+  const sx = visible.width / WIDTH, sy = visible.height / HEIGHT, boxes = [];
+  for (let i = 0; i < rects.length; i += 4) {
+    const x0 = Math.round(rects[i] * sx), y0 = Math.round(rects[i + 1] * sy);
+    const x1 = Math.round((rects[i] + rects[i + 2]) * sx);
+    const y1 = Math.round((rects[i + 1] + rects[i + 3]) * sy);
+    boxes.push([x0, y0, x1 - x0, y1 - y0]);
+  }
+  return boxes;
+}
+function draw() {
+  if (!game.module) return;
+  const v = visible.getContext("2d");
+  if (pictureStale || fitted.width !== visible.width || fitted.height !== visible.height) {
+    pictureStale = false;
+    ++counts.pictures;
+    const [px, py] = game.prescale(visible.width, visible.height);
+    if (prescaled.width !== WIDTH * px) prescaled.width = WIDTH * px;
+    if (prescaled.height !== HEIGHT * py) prescaled.height = HEIGHT * py;
+    const p = prescaled.getContext("2d");
+    p.imageSmoothingEnabled = false;
+    p.drawImage(native, 0, 0, prescaled.width, prescaled.height);
+    fitted.width = visible.width; fitted.height = visible.height;
+    const f = fitted.getContext("2d");
+    f.imageSmoothingEnabled = true;
+    f.imageSmoothingQuality = "high";
+    f.drawImage(prescaled, 0, 0, fitted.width, fitted.height);
+    v.drawImage(fitted, 0, 0);
+  } else {
+    // Only the cursor changed: its old cells come back from the kept picture.
+    for (const [x, y, w, h] of cursorBoxes(shownCursor.rects))
+      if (w > 0 && h > 0) v.drawImage(fitted, x, y, w, h, x, y, w, h);
+  }
+  // The typing cursor lies over the picture only, never in the screen's indices.
+  v.fillStyle = "#" + cursor.colour.toString(16).padStart(6, "0");
+  for (const [x, y, w, h] of cursorBoxes(cursor.rects)) v.fillRect(x, y, w, h);
+  shownCursor = cursor;
+}
+
+// ---- The layout: the picture at 4:3, as large as the page allows, and, when shown, the
+// keypad below it (portrait) or beside it (landscape); the controls in a strip along the
+// bottom, outside the picture.
+function place(element, left, top, width, height) {
+  element.style.left = left + "px"; element.style.top = top + "px";
+  element.style.width = width + "px"; element.style.height = height + "px";
+}
+function layout() {
+  layoutPending = false;
+  ++counts.layouts;
+  const w = window.innerWidth, h = window.innerHeight;
+  let area = { left: 0, top: 0, width: w, height: h - CONTROLS };
+  keypad.style.display = keypadShown ? "grid" : "none";
+  if (keypadShown && h >= w) {
+    // Portrait: the picture across the full width at the top, six keys a row below it.
+    const pictureHeight = Math.ceil(w * 3 / 4);
+    area = { left: 0, top: 0, width: w, height: pictureHeight };
+    const rows = 3, padHeight = Math.min(h - CONTROLS - pictureHeight, rows * 76 + 12);
+    place(keypad, 0, pictureHeight, w, padHeight);
+    keypad.style.gridTemplateColumns = "repeat(6, 1fr)";
+    keypad.style.gridTemplateRows = `repeat(${rows}, 1fr)`;
+  } else if (keypadShown) {
+    // Landscape: the keypad beside the picture, three keys a row.
+    const padWidth = Math.min(Math.max(168, Math.floor(w * 0.3)), 270);
+    area = { left: 0, top: 0, width: w - padWidth, height: h - CONTROLS };
+    place(keypad, w - padWidth, 0, padWidth, h - CONTROLS);
+    keypad.style.gridTemplateColumns = "repeat(3, 1fr)";
+    keypad.style.gridTemplateRows = "repeat(6, 1fr)";
+  }
+  const width = Math.floor(Math.min(area.width, area.height * 4 / 3));
+  const height = Math.floor(width * 3 / 4);
+  place(visible, area.left + Math.floor((area.width - width) / 2),
+        area.top + Math.floor((area.height - height) / 2), width, height);
+  place(controls, 0, h - CONTROLS, w, CONTROLS);
+  const ratio = window.devicePixelRatio || 1;
+  // A canvas given its size again is cleared: the picture is drawn again in the same task.
+  visible.width = Math.round(width * ratio); visible.height = Math.round(height * ratio);
+  pictureStale = true;
+  draw();
+}
+// However many resize events come, the layout is made once, at the next display frame.
+function layoutAtNextFrame() {
+  layoutPending = true;
+  nextFrame();
+}
+
+// ---- The keypad for devices without a keyboard: each button types its key.
+const PAD = [["1", [49, 0]], ["2", [50, 0]], ["3", [51, 0]], ["4", [52, 0]], ["5", [53, 0]],
+             ["6", [54, 0]], ["7", [55, 0]], ["8", [56, 0]], ["9", [57, 0]], ["0", [48, 0]],
+             [".", [46, 0]], ["-", [45, 0]], ["Backspace", [8, 0], "\u232b"],
+             ["Clear", [27, 0]], ["Enter", [13, 0], "\u23ce"], ["Y", [89, 0]], ["N", [78, 0]]];
+for (const [name, key, shown] of PAD) {
+  const button = document.createElement("button");
+  button.textContent = shown || name;
+  button.setAttribute("aria-label", name);
+  button.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    typeKey(key);
+  });
+  // A keyboard or a screen reader presses it with a click.
+  button.addEventListener("click", (event) => { if (event.detail === 0) typeKey(key); });
+  keypad.appendChild(button);
+}
+let keypadShown = window.matchMedia("(pointer: coarse)").matches;
+function showKeypad(shown) {
+  keypadShown = shown;
+  keypadToggle.setAttribute("aria-pressed", String(shown));
+  layout();
+}
+// The first touch shows the keypad, unless it is a touch of the toggle itself.
+window.addEventListener("touchstart", (event) => {
+  if (!keypadShown && !keypadToggle.contains(event.target)) showKeypad(true);
+}, { once: true, passive: true });
+
+// ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
+let floodNoticeTimer = null;
+function typeKey(key) {
+  if (game.key(key)) return;
+  ++counts.refused;
+  say("Too many keys at once: the last ones were not typed.");
+}
+function say(text) {
+  notice.textContent = text;
+  clearTimeout(floodNoticeTimer);
+  floodNoticeTimer = setTimeout(() => { notice.textContent = ""; }, 8000);
+}
+
+// The keys the game reads: characters typed without Ctrl, Alt or Meta, Enter, Backspace and
+// Esc. Every other key keeps its meaning in the browser.
+const CONTROL = { Enter: 13, Backspace: 8, Escape: 27 };
+function keyOf(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return null;
+  if (event.key.length === 1) {
+    const code = event.key.charCodeAt(0);
+    return code >= 32 && code <= 126 ? [code, 0] : null;
+  }
+  return event.key in CONTROL ? [CONTROL[event.key], 0] : null;
+}
+
+// ---- Full screen, through the standard call or the prefixed one; no button without either.
+const fullScreen = document.documentElement.requestFullscreen
+  ? { element: () => document.fullscreenElement,
+      enter: () => document.documentElement.requestFullscreen(),
+      exit: () => document.exitFullscreen() }
+  : document.documentElement.webkitRequestFullscreen
+    ? { element: () => document.webkitFullscreenElement,
+        enter: () => document.documentElement.webkitRequestFullscreen(),
+        exit: () => document.webkitExitFullscreen() }
+    : null;
+if (!fullScreen) fullButton.remove();
+function toggleFullScreen() {
+  try {
+    const done = fullScreen.element() ? fullScreen.exit() : fullScreen.enter();
+    if (done && done.catch) done.catch(() => {});
+  } catch { /* refused: the page stays as it is */ }
+}
+
+// ---- What the picture says, for screen readers: each new line of the prompt rows (from row
+// 11 down) as it appears, and, while the board is shown, which holes hold pegs.
+let spoken = [];
+function stateShown() {
+  const text = game.screenText();
+  const lines = [];
+  for (let row = 0; row < 25; ++row) lines.push(text.substr(row * 80, 80).trimEnd());
+  const news = lines.filter((line, row) => row >= 11 && line !== "" && line !== spoken[row]);
+  spoken = lines;
+  if (news.length > 0) document.getElementById("live").textContent = news.join(". ");
+  visible.setAttribute("aria-label", description(game.state));
+}
+function description({ step, pegs, sourceHole }) {
+  if (step === STEP.starting || step === STEP.blankHole) return "The Zevra Game";
+  const held = [];
+  for (let hole = 1; hole <= HOLES; ++hole) if (pegs & (1 << hole)) held.push(hole);
+  const empty = HOLES - held.length;
+  let text = `The Zevra Game. Pegs in holes ${held.join(", ") || "none"}; ` +
+             `${empty} ${empty === 1 ? "hole" : "holes"} empty.`;
+  if (step === STEP.destination && sourceHole > 0) text += ` Moving the peg in hole ${sourceHole}.`;
+  return text;
+}
+
+function ended() {
+  document.getElementById("ended").style.display = "inline";
+  document.getElementById("again").focus();
+  document.title = "The Zevra Game (ended)";
+}
+
+// ---- Events. Every page control gives the focus back to the game, so that typed keys and
+// Enter reach it.
+window.addEventListener("keydown", (event) => {
+  const enter = event.key === "Enter";
+  if (fullScreen && (event.key === "F11" || (event.altKey && enter))) {
+    event.preventDefault();
+    if (!event.repeat) toggleFullScreen();
+    return;
+  }
+  if (game.state.step === STEP.ended) return;
+  if (event.target instanceof HTMLButtonElement && (enter || event.key === " ")) return;
+  const key = keyOf(event);
+  if (key) {
+    event.preventDefault();
+    typeKey(key);
+  }
+});
+// A click or a tap on the canvas, in the canvas's own pixels: the game says what it types.
+const canvasPoint = (event) => {
+  const rect = visible.getBoundingClientRect();
+  return [Math.floor((event.clientX - rect.left) * visible.width / rect.width),
+          Math.floor((event.clientY - rect.top) * visible.height / rect.height)];
+};
+visible.addEventListener("pointerdown", (event) => {
+  if (event.button !== 0) return;
+  const [x, y] = canvasPoint(event);
+  event.preventDefault();
+  visible.focus();
+  if (!game.click(x, y, visible.width, visible.height)) {
+    ++counts.refused;
+    say("Too many keys at once: the last ones were not typed.");
+  }
+});
+// The pointer shows where a click types something.
+visible.addEventListener("pointermove", (event) => {
+  const [x, y] = canvasPoint(event);
+  visible.style.cursor = game.clickTargetAt(x, y, visible.width, visible.height) ? "pointer" : "";
+});
+window.addEventListener("resize", layoutAtNextFrame);
+const backToGame = (action) => () => { action(); visible.focus(); };
+if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen));
+keypadToggle.addEventListener("click", backToGame(() => showKeypad(!keypadShown)));
+// Another game: the page again, from the browser's cache (or the service worker's) offline.
+document.getElementById("again").addEventListener("click", backToGame(() => location.reload()));
+
+// ---- Start. A game that fails to start (a damaged file kept by the service worker or the
+// browser) drops the kept files, says so and loads them again from the network, once.
+const RELOADED = "zevra-reloaded-after";
+const FILES = ["./", "index.html", "page.js", "zevra.js", "zevra.wasm"];
+function storage() {
+  try { return window.sessionStorage; } catch { return null; }
+}
+let recovering = false;
+async function startFailed(reason) {
+  if (game.module) { say(`The game stopped: ${reason}.`); return; }
+  if (recovering) return;
+  const session = storage();
+  const kept = typeof caches !== "undefined" && location.protocol.startsWith("http");
+  if (!kept || !session || session.getItem(RELOADED)) {
+    say(`The game did not start: ${reason}.`);
+    return;
+  }
+  recovering = true;
+  say(`The game did not start (${reason}): loading it again from the network.`);
+  session.setItem(RELOADED, reason);
+  try {
+    for (const name of await caches.keys()) await caches.delete(name);
+    // The browser's own cache may hold the same damaged files.
+    await Promise.all(FILES.map((file) => fetch(file, { cache: "reload" }).catch(() => {})));
+  } catch { /* the network tells */ }
+  location.reload();
+}
+function start() {
+  if (typeof window.createZevra !== "function") { startFailed("zevra.js did not load"); return; }
+  const module = {
+    zevraPage: game.page,
+    onRuntimeInitialized() {
+      game.started(module);
+      const session = storage(), reason = session && session.getItem(RELOADED);
+      if (reason) {
+        session.removeItem(RELOADED);
+        say(`The kept copy of the game was damaged (${reason}): loaded again from the network.`);
+      }
+    },
+    onAbort: (what) => startFailed(String(what)),
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  window.createZevra(module).catch((error) => startFailed(String(error)));
+}
+
+// What the page and the game did, for the test and for a look from the console.
+window.zevra = {
+  counts, game,
+  screen: () => game.module ? game.screen() : null,
+  get sleeps() { return game.sleeps; },
+  longestKeyRun: () => game.longestKeyRun(),
+  firstPromptMs: undefined,
+};
+
+// After one visit the page's files are kept for playing offline.
+if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+  navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+showKeypad(keypadShown);
+visible.focus();
+start();
