@@ -14,6 +14,7 @@ namespace {
 constexpr auto noticeShownFor = std::chrono::seconds(2);
 constexpr auto pointerShownFor = std::chrono::seconds(2);
 constexpr const char* playbackStoppedNotice = "Playback stopped: your keys from here";
+constexpr const char* floodNotice = "Too many keys at once: the last ones were not typed";
 
 // The close request, or SIGINT and SIGTERM, which SDL turns into a quit event that wakes the
 // wait: the status tells which.
@@ -66,7 +67,10 @@ void WindowPresenter::typed(Key key) {
         playedBack_ = settings_.playback.size();
         showNotice(playbackStoppedNotice);
     }
-    typeAhead_.push(key);
+    // Beyond the type-ahead's bound is a flood, not a person typing: said, never dropped unseen.
+    if (!typeAhead_.push(key)) {
+        showNotice(floodNotice);
+    }
 }
 
 void WindowPresenter::pause(std::chrono::microseconds length, const Screen& screen,
