@@ -1,5 +1,7 @@
 #include "options.hpp"
 
+#include "version.hpp"
+
 #include <charconv>
 
 namespace zevra {
@@ -50,7 +52,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return "zevra 0.1.0\n";
+    return std::string("zevra ") + version + "\n";
 }
 
 std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments) {

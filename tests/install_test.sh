@@ -22,6 +22,14 @@ for size in 16 32 48 64 128 256; do
 done
 [ -x "$prefix/bin/zevra" ] || fail "the program is not executable"
 "$prefix/bin/zevra" --version | grep -q '^zevra ' || fail "the installed program does not run"
+# One version: the program, its manual page and its metainfo say the project's.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+[ "$("$prefix/bin/zevra" --version)" = "zevra $version" ] ||
+    fail "zevra --version says $("$prefix/bin/zevra" --version), the project is $version"
+zcat "$prefix/share/man/man6/zevra.6.gz" | head -n 1 | grep -qF "\"zevra $version\"" ||
+    fail "the manual page is of another version: $(zcat "$prefix/share/man/man6/zevra.6.gz" | head -n 1)"
+grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/org.example.zevra.metainfo.xml" ||
+    fail "the metainfo has no release $version"
 desktop-file-validate "$prefix/share/applications/zevra.desktop" || fail "the desktop entry is not valid"
 grep -q "^Exec=zevra --windowed" "$prefix/share/applications/zevra.desktop" ||
     fail "the desktop entry has no action to play in a window"

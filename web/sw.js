@@ -1,9 +1,9 @@
 // Keeps the page's files after one visit, so that the game loads and plays with no network.
 // A new version of the page comes with a new cache name and replaces the old cache.
 "use strict";
-const CACHE = "zevra-@VERSION@";
-const FILES = ["./", "index.html", "page.js", "zevra.js", "zevra.wasm", "favicon.png",
-               "icon-192.png", "icon-512.png", "manifest.webmanifest"];
+// The build fills in both (packaging/web/service_worker.cmake).
+const CACHE = "@CACHE_NAME@";
+const FILES = [@FILE_NAMES@];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))

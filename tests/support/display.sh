@@ -1,3 +1,4 @@
+# shellcheck shell=sh disable=SC2154 # $test_name and $work are the sourcing test's.
 # What the tests of a real window share; sourced, with $test_name and $work set.
 #   fail MESSAGE       ends the test with a line that names it
 #   wait_until CMD...  runs CMD again and again until it succeeds, for up to 15 seconds
@@ -34,6 +35,6 @@ start_display() {
 }
 
 stop_display() {
-    [ -n "$window_manager" ] && kill "$window_manager" 2>/dev/null || true
-    [ -n "$display_server" ] && kill "$display_server" 2>/dev/null || true
+    if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
+    if [ -n "$display_server" ]; then kill "$display_server" 2>/dev/null || true; fi
 }

@@ -12,12 +12,12 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 work="$(mktemp -d)"
 test_name="window test"
-# shellcheck source=../support/display.sh
+# shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
 game=""
 launcher=""
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
     stop_display
     rm -rf "$work"
 }
@@ -105,7 +105,7 @@ wait_until matches "$work/prompt.png" || fail "a character typed with a modifier
 xdotool key F12
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot"
-shot="$(ls "$work"/shots/zevra-*.png | head -n 1)"
+for shot in "$work"/shots/zevra-*.png; do break; done
 "$probe" shot-matches "$shot" "$work/prompt.png" || fail "the screenshot is not the picture as seen"
 file "$shot" | grep -q "RGB," || fail "the screenshot is $(file -b "$shot")"
 # The window's own icon.

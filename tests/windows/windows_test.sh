@@ -14,7 +14,7 @@ export WINEPREFIX
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
 test_name="windows test"
-# shellcheck source=../support/display.sh
+# shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
 cleanup() {
     wineserver -k 2>/dev/null || true
@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # A path of the work folder as Windows sees it (Wine's Z: is /), with backslashes.
-windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+windows_path() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
 
 # The zip: exactly the program, SDL2.dll, the README and the licence, in one folder.
 folder="$(basename "$zip" .zip)"
@@ -37,7 +37,7 @@ exe="$work/$folder/zevra.exe"
 for binary in "$exe" "$work/$folder/SDL2.dll"; do
     x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' >"$work/imports"
     while read -r dll; do
-        case "$(echo "$dll" | tr 'A-Z' 'a-z')" in
+        case "$(echo "$dll" | tr '[:upper:]' '[:lower:]')" in
         sdl2.dll | kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | advapi32.dll | \
             shell32.dll | ole32.dll | oleaut32.dll | imm32.dll | setupapi.dll | version.dll | \
             winmm.dll) ;;
@@ -70,8 +70,9 @@ wine "$exe" --headless --keys "$(windows_path "$work/won.keys")" \
 [ "$status" -eq 0 ] || fail "the headless game ended with $status: $(cat "$work/err")"
 cmp -s "$work/linux.png" "$work/windows.png" || fail "the PNG dumps differ"
 cmp -s "$work/linux.txt" "$work/windows.txt" || fail "the text dumps differ"
-[ "$(ls "$work/windows-frames" | wc -l)" -eq "$(ls "$work/linux-frames" | wc -l)" ] ||
-    fail "--dump-each wrote $(ls "$work/windows-frames" | wc -l) files"
+frames() { find "$1" -mindepth 1 -maxdepth 1 | wc -l; }
+[ "$(frames "$work/windows-frames")" -eq "$(frames "$work/linux-frames")" ] ||
+    fail "--dump-each wrote $(frames "$work/windows-frames") files"
 for frame in "$work"/linux-frames/*; do
     cmp -s "$frame" "$work/windows-frames/$(basename "$frame")" ||
         fail "the frame $(basename "$frame") differs"
