@@ -190,6 +190,12 @@ void WindowCanvas::toggleFullScreen() {
     hidePointerInFullScreen();
 }
 
+void WindowCanvas::setTitleLine(std::string_view line) {
+    const std::string title = line.empty() ? std::string(windowTitle)
+                                           : std::string(windowTitle) + " - " + std::string(line);
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
 void WindowCanvas::showNotice(const std::string& text) {
     notice_ = text;
     windowChanged_ = true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zevra {
@@ -38,6 +39,8 @@ public:
 
     // A line over the bottom of the window, never in the picture, until hidden.
     void showNotice(const std::string& text);
+    // The title bar: the game's name, and a line beside it when there is one.
+    void setTitleLine(std::string_view line);
     void hideNotice();
 
     // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing

@@ -95,6 +95,11 @@ void WindowPresenter::holdFrame(const Screen& screen) {
     }
 }
 
+// The line beside the screen goes into the title bar, where it never covers the picture.
+void WindowPresenter::showAside(std::string_view line) {
+    canvas_.setTitleLine(line);
+}
+
 void WindowPresenter::offerClicks(std::span<const ClickTarget> targets) {
     clickTargets_.assign(targets.begin(), targets.end());
 }

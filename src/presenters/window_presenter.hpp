@@ -24,6 +24,7 @@ public:
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override;
     void inputAwaited(const Screen& screen) override;
     void holdFrame(const Screen& screen) override;
+    void showAside(std::string_view line) override;
     void offerClicks(std::span<const ClickTarget> targets) override;
 
 private:

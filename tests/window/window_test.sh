@@ -139,13 +139,14 @@ start --windowed --record "$work/game.keys"
 wait_until matches "$work/prompt.png" || fail "no blank-hole prompt"
 xdotool type --delay 30 "1"
 xdotool key Return
-# The centre of a hole's disc (its image's point + (20, 20)) in a 1280 x 960 window.
+# The centre of a hole's disc (its image's point + (20, 20)) in a 1280 x 960 window; a second
+# argument moves it up that many text rows, as a scroll of the text area shows it.
 click_hole() {
     row=1
     while [ $((row * (row + 1) / 2)) -lt "$1" ]; do row=$((row + 1)); done
     k=$(($1 - row * (row - 1) / 2))
     x=$((345 - 25 * row + 50 * (k - 1) + 20))
-    y=$((15 + 35 * row + 20))
+    y=$((15 + 35 * row + 20 - 14 * ${2:-0}))
     xdotool mousemove --window "$window" $(((2 * x + 1) * 1280 / 1280)) $(((2 * y + 1) * 960 / 700)) click 1
 }
 for hole in $jumps; do
@@ -174,6 +175,48 @@ xdotool key Return
 wait_until matches "$work/headless.png" || fail "a key typed did not take over the playback"
 sleep 2.5
 recorded '5\n0\n' || fail "the playback went on after the player took over: $(cat "$work/taken.keys")"
+"$probe" close "$window"
+expect_exit 0
+
+# After two lines that are no number scroll the board up two rows, a click on hole 1's disc
+# as shown names hole 1: the jump 4 over 2 into 1.
+printf '1\n4\nabc\nxyz\n1\n' | "$zevra" --headless --dump "$work/scrolled" || [ $? -eq 3 ]
+start --windowed
+wait_until matches "$work/prompt.png" || fail "no blank-hole prompt"
+xdotool type --delay 30 "1"
+xdotool key Return
+xdotool type --delay 30 "4"
+xdotool key Return
+xdotool type --delay 30 "abc"
+xdotool key Return
+xdotool type --delay 30 "xyz"
+xdotool key Return
+sleep 0.3
+click_hole 1 2
+wait_until matches "$work/scrolled.png" || fail "a click on the scrolled disc did not make the jump"
+"$probe" close "$window"
+expect_exit 0
+
+# The coach, asked for, speaks in the title bar and never in the picture: the count of the
+# start, as --solve gives it, then the board's after a move.
+ways="$("$zevra" --solve 5 | sed 's/.*empty: \([0-9,]*\) ways.*/\1/')"
+title() { xdotool getwindowname "$window"; }
+title_is() { [ "$(title)" = "$1" ]; }
+start --windowed --coach
+wait_until matches "$work/prompt.png" || fail "the coach changed the blank-hole prompt"
+xdotool type --delay 30 "5"
+xdotool key Return
+wait_until title_is "The Zevra Game - Can still be won: $ways ways" ||
+    fail "the coach's title at the start: $(title)"
+xdotool type --delay 30 "14"
+xdotool key Return
+xdotool type --delay 30 "5"
+xdotool key Return
+moved() { title | grep -qE '^The Zevra Game - Can still be won: [0-9,]+ ways?$' && ! title_is \
+    "The Zevra Game - Can still be won: $ways ways"; }
+wait_until moved || fail "the coach's title after a move: $(title)"
+printf '5\n14\n5\n' | "$zevra" --headless --dump "$work/coached" || [ $? -eq 3 ]
+wait_until matches "$work/coached.png" || fail "the coach changed the picture"
 "$probe" close "$window"
 expect_exit 0
 
