@@ -29,7 +29,9 @@ void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
 void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen&, KeyQueue&) {
     stopIfSignalled();
     ++pauses_;
-    pauseLengths_.push_back(length);
+    if (pauseLengths_.size() < keptPauseLengths) {
+        pauseLengths_.push_back(length);
+    }
 }
 
 void HeadlessPresenter::inputAwaited(const Screen& screen) {
