@@ -246,9 +246,29 @@ int run(int argc, char** argv) {
     return options.headless ? runHeadless(options) : runWindowed(options);
 }
 
+#ifndef _WIN32
+// A closed standard descriptor would be taken by the next file opened, a script, a recording or
+// a dump's temporary, and the program's messages would be written into it: /dev/null holds the
+// place. Open gives the lowest free descriptor, so each lands where the closed one was.
+bool holdStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) {
+            return false;
+        }
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    if (!holdStandardDescriptors()) {
+        std::fputs("zevra: cannot open /dev/null\n", stderr);
+        return exitStatus::error;
+    }
+#endif
 #ifdef _WIN32
     // A windows program has no console of its own: started from one, it writes to that
     // console, unless its output already goes somewhere.

@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -311,22 +313,27 @@ TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {
     EXPECT_FALSE(fs::exists(dir / "shot.png")) << "the game never started";
 }
 
-// A run stopped by SIGINT or SIGTERM: the program itself ends (it is not killed by the
-// signal), with 128 + the signal and a whole dump of the screen as it was.
-int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments, int signal,
-                 std::chrono::milliseconds after) {
+// The program started in dir with a pipe for its standard input that stays open until
+// finish(), so that a run waiting for keys waits; closedDescriptor, if any, is closed.
+struct StartedRun {
+    pid_t pid = -1;
+    int feed = -1; // the pipe's writing end
+};
+
+StartedRun start(const fs::path& dir, const std::vector<std::string>& arguments,
+                 int closedDescriptor = -1) {
     int feed[2];
     if (::pipe(feed) != 0) {
-        return -1;
+        return {};
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        // The keys come from a pipe that stays open: the run waits for more.
         ::dup2(feed[0], STDIN_FILENO);
         ::close(feed[0]);
         ::close(feed[1]);
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
         if (::chdir(dir.c_str()) != 0) {
             ::_exit(126);
         }
@@ -335,18 +342,55 @@ int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments,
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
+        if (closedDescriptor >= 0) {
+            ::close(closedDescriptor);
+        }
         ::execv(ZEVRA_BINARY, argv.data());
         ::_exit(127);
     }
     ::close(feed[0]);
-    const std::string keys = "5\n";
-    EXPECT_EQ(::write(feed[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    std::this_thread::sleep_for(after);
-    ::kill(child, signal);
+    return {child, feed[1]};
+}
+
+// Waits for the run's end; its raw wait status.
+int finish(StartedRun& started) {
     int raw = 0;
-    ::waitpid(child, &raw, 0);
-    ::close(feed[1]);
+    ::waitpid(started.pid, &raw, 0);
+    ::close(started.feed);
     return raw;
+}
+
+// A run stopped by a signal: the program itself ends (it is not killed by the signal), with
+// 128 + the signal and a whole dump of the screen as it was.
+int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments, int signal,
+                 std::chrono::milliseconds after) {
+    StartedRun started = start(dir, arguments);
+    const std::string keys = "5\n";
+    EXPECT_EQ(::write(started.feed, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::this_thread::sleep_for(after);
+    ::kill(started.pid, signal);
+    return finish(started);
+}
+
+TEST_F(CliTest, NoFileOfOursTakesTheStandardDescriptors) {
+    // Opened onto a closed standard error, a script or a recording would take the program's
+    // messages, and a dump's temporary the messages' bytes.
+    ASSERT_EQ(::mkfifo((dir / "keys").c_str(), 0600), 0);
+    for (const int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        StartedRun started = start(dir, {"--headless", "--keys", "keys"}, closed);
+        // Opened once the program has opened its end: then it reads its script.
+        const int script = ::open((dir / "keys").c_str(), O_WRONLY);
+        ASSERT_GE(script, 0);
+        const fs::path standard =
+            fs::path("/proc") / std::to_string(started.pid) / "fd" / std::to_string(closed);
+        std::error_code error;
+        EXPECT_EQ(fs::read_symlink(standard, error), "/dev/null") << "descriptor " << closed;
+        const std::string keys = "5\n0\nn";
+        EXPECT_EQ(::write(script, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        ::close(script);
+        const int raw = finish(started);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "descriptor " << closed;
+    }
 }
 
 TEST_F(CliTest, ASignalEndsAHeadlessRunWithItsDump) {
