@@ -50,15 +50,21 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
     if (fromStdin) {
         ::_setmode(STDIN_FILENO, _O_BINARY);
     }
-    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_BINARY);
+    constexpr int openFlags = O_RDONLY | O_BINARY;
 #else
-    const int fd = fromStdin ? STDIN_FILENO : ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    constexpr int openFlags = O_RDONLY | O_CLOEXEC;
 #endif
     auto cannotRead = [&](int error) {
         refuse("cannot read key script " + shownName + ": " + std::strerror(error));
     };
-    if (fd < 0) {
-        cannotRead(errno);
+    int fd = STDIN_FILENO;
+    // A FIFO's open waits for its writer: a stop signal then ends the run as during the reads.
+    while (!fromStdin && (fd = ::open(path->c_str(), openFlags)) < 0) {
+        const int error = errno;
+        stopIfSignalled();
+        if (error != EINTR) {
+            cannotRead(error);
+        }
     }
     KeyScript script;
     const bool known = ::fstat(fd, &script.file) == 0;

@@ -314,13 +314,19 @@ TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {
 }
 
 // The program started in dir with a pipe for its standard input that stays open until
-// finish(), so that a run waiting for keys waits; closedDescriptor, if any, is closed.
+// finish(), so that a run waiting for keys waits; closedDescriptor, if any, is closed. The
+// command is the program and its arguments, or a tool that runs the program.
 struct StartedRun {
     pid_t pid = -1;
     int feed = -1; // the pipe's writing end
 };
 
-StartedRun start(const fs::path& dir, const std::vector<std::string>& arguments,
+std::vector<std::string> zevra(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), ZEVRA_BINARY);
+    return arguments;
+}
+
+StartedRun start(const fs::path& dir, const std::vector<std::string>& command,
                  int closedDescriptor = -1) {
     int feed[2];
     if (::pipe(feed) != 0) {
@@ -331,21 +337,21 @@ StartedRun start(const fs::path& dir, const std::vector<std::string>& arguments,
         ::dup2(feed[0], STDIN_FILENO);
         ::close(feed[0]);
         ::close(feed[1]);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            ::signal(signal, SIG_DFL);
+        }
         if (::chdir(dir.c_str()) != 0) {
             ::_exit(126);
         }
-        std::vector<char*> argv{const_cast<char*>(ZEVRA_BINARY)};
-        for (const std::string& argument : arguments) {
+        std::vector<char*> argv;
+        for (const std::string& argument : command) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
         if (closedDescriptor >= 0) {
             ::close(closedDescriptor);
         }
-        ::execv(ZEVRA_BINARY, argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(feed[0]);
@@ -364,7 +370,7 @@ int finish(StartedRun& started) {
 // 128 + the signal and a whole dump of the screen as it was.
 int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments, int signal,
                  std::chrono::milliseconds after) {
-    StartedRun started = start(dir, arguments);
+    StartedRun started = start(dir, zevra(arguments));
     const std::string keys = "5\n";
     EXPECT_EQ(::write(started.feed, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     std::this_thread::sleep_for(after);
@@ -377,7 +383,7 @@ TEST_F(CliTest, NoFileOfOursTakesTheStandardDescriptors) {
     // messages, and a dump's temporary the messages' bytes.
     ASSERT_EQ(::mkfifo((dir / "keys").c_str(), 0600), 0);
     for (const int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        StartedRun started = start(dir, {"--headless", "--keys", "keys"}, closed);
+        StartedRun started = start(dir, zevra({"--headless", "--keys", "keys"}), closed);
         // Opened once the program has opened its end: then it reads its script.
         const int script = ::open((dir / "keys").c_str(), O_WRONLY);
         ASSERT_GE(script, 0);
@@ -393,22 +399,50 @@ TEST_F(CliTest, NoFileOfOursTakesTheStandardDescriptors) {
     }
 }
 
-TEST_F(CliTest, ASignalEndsAHeadlessRunWithItsDump) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+// A stop signal at one moment of a headless run.
+struct StopSignalCase {
+    std::string what;
+    int signal;
+    std::vector<std::string> arguments;
+    std::string keys;             // on standard input, which stays open until the signal
+    std::string screenShows = ""; // in the dump's text; empty: the blank screen
+};
+
+TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
+    ASSERT_EQ(::mkfifo((dir / "silent").c_str(), 0600), 0);
+    const std::vector<std::string> dump = {"--headless", "--dump", "shot"};
+    auto with = [&dump](std::vector<std::string> more) {
+        more.insert(more.begin(), dump.begin(), dump.end());
+        return more;
+    };
+    const StopSignalCase cases[] = {
+        {"SIGINT while the script is read", SIGINT, dump, "5\n"},
+        {"SIGTERM while the script is read", SIGTERM, dump, "5\n"},
+        {"SIGTERM while a script FIFO waits for its writer", SIGTERM, with({"--keys", "silent"}),
+         ""},
+    };
+    std::string blankScreen;
+    for (int row = 0; row < 25; ++row) {
+        blankScreen += std::string(80, ' ') + "\n";
+    }
+    for (const StopSignalCase& c : cases) {
         fs::remove(dir / "shot.png");
         fs::remove(dir / "shot.txt");
-        const int raw = runAndSignal(dir, {"--headless", "--dump", "shot"}, signal,
-                                     std::chrono::milliseconds(400));
-        ASSERT_TRUE(WIFEXITED(raw)) << "killed by the signal, not ended by the program";
-        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal);
-        // Still reading its keys: the screen was blank.
-        const auto png = testing::readIndexedPng((dir / "shot.png").string());
-        ASSERT_TRUE(png) << "no whole dump";
-        std::string blankScreen;
-        for (int row = 0; row < 25; ++row) {
-            blankScreen += std::string(80, ' ') + "\n";
+        StartedRun started = start(dir, zevra(c.arguments));
+        EXPECT_EQ(::write(started.feed, c.keys.data(), c.keys.size()),
+                  static_cast<ssize_t>(c.keys.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::kill(started.pid, c.signal);
+        const int raw = finish(started);
+        ASSERT_TRUE(WIFEXITED(raw)) << c.what << ": killed by the signal, not ended by the program";
+        EXPECT_EQ(WEXITSTATUS(raw), 128 + c.signal) << c.what;
+        EXPECT_TRUE(testing::readIndexedPng((dir / "shot.png").string())) << c.what << ": no dump";
+        const std::string text = slurp(dir / "shot.txt");
+        if (c.screenShows.empty()) {
+            EXPECT_TRUE(text == blankScreen) << c.what << ": not the blank screen: " << text.size();
+        } else {
+            EXPECT_NE(text.find(c.screenShows), std::string::npos) << c.what << ": " << text;
         }
-        EXPECT_EQ(slurp(dir / "shot.txt"), blankScreen);
     }
 }
 
