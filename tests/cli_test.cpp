@@ -406,6 +406,7 @@ struct StopSignalCase {
     std::vector<std::string> arguments;
     std::string keys;             // on standard input, which stays open until the signal
     std::string screenShows = ""; // in the dump's text; empty: the blank screen
+    bool defaultAction = false;   // the signal kills the program, as it should
 };
 
 TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
@@ -418,6 +419,8 @@ TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
     const StopSignalCase cases[] = {
         {"SIGINT while the script is read", SIGINT, dump, "5\n"},
         {"SIGTERM while the script is read", SIGTERM, dump, "5\n"},
+        {"SIGHUP, the terminal closed", SIGHUP, dump, "5\n"},
+        {"SIGQUIT, which asks for a core dump", SIGQUIT, dump, "5\n", "", true},
         {"SIGTERM while a script FIFO waits for its writer", SIGTERM, with({"--keys", "silent"}),
          ""},
     };
@@ -434,6 +437,10 @@ TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         ::kill(started.pid, c.signal);
         const int raw = finish(started);
+        if (c.defaultAction) {
+            EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == c.signal) << c.what << ": " << raw;
+            continue;
+        }
         ASSERT_TRUE(WIFEXITED(raw)) << c.what << ": killed by the signal, not ended by the program";
         EXPECT_EQ(WEXITSTATUS(raw), 128 + c.signal) << c.what;
         EXPECT_TRUE(testing::readIndexedPng((dir / "shot.png").string())) << c.what << ": no dump";

@@ -49,6 +49,10 @@ void catchSignal(int signal) {
 void catchStopSignals() {
     catchSignal(SIGINT);
     catchSignal(SIGTERM);
+#ifdef SIGHUP
+    // The terminal closed: the run ends as when it is asked to. SIGQUIT keeps its core dump.
+    catchSignal(SIGHUP);
+#endif
 }
 
 int stopSignal() {

@@ -1,6 +1,6 @@
 #pragma once
-// SIGINT and SIGTERM outside the window: remembered when they come and acted on where a run
-// can stop cleanly, so that a headless run still writes its dump and ends with 128 + signal.
+// SIGINT, SIGTERM and SIGHUP outside the window: remembered when they come and acted on where a
+// run can stop cleanly, so that a headless run still writes its dump and ends with 128 + signal.
 
 namespace zevra {
 
