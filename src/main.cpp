@@ -249,7 +249,11 @@ int run(int argc, char** argv) {
     case Options::Action::play:
         break;
     }
-    return options.headless ? runHeadless(options) : runWindowed(options);
+    const int status = options.headless ? runHeadless(options) : runWindowed(options);
+    // A stop signal that came at the very end, while the last dump was written or the window
+    // closed, is the run's end all the same.
+    const int signal = stopSignal();
+    return signal != 0 ? 128 + signal : status;
 }
 
 #ifndef _WIN32

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -407,7 +408,25 @@ struct StopSignalCase {
     std::string keys;             // on standard input, which stays open until the signal
     std::string screenShows = ""; // in the dump's text; empty: the blank screen
     bool defaultAction = false;   // the signal kills the program, as it should
+    // A system call at whose first call strace sends the signal, the keys' pipe closed so that
+    // the game ends; empty: the signal comes 400 ms after the start, the pipe open.
+    std::string sentAt = "";
 };
+
+// The program run by strace, which sends signal at the first call of systemCall. LeakSanitizer
+// cannot work under a tracer.
+std::vector<std::string> signalledAt(const std::string& systemCall, int signal,
+                                     const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {
+        "env",    "ASAN_OPTIONS=detect_leaks=0",
+        "strace", "-qq",
+        "-o",     "/dev/null",
+        "-e",     "trace=" + systemCall,
+        "-e",     "inject=" + systemCall + ":signal=" + std::to_string(signal) + ":when=1"};
+    const std::vector<std::string> program = zevra(arguments);
+    command.insert(command.end(), program.begin(), program.end());
+    return command;
+}
 
 TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
     ASSERT_EQ(::mkfifo((dir / "silent").c_str(), 0600), 0);
@@ -421,6 +440,8 @@ TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
         {"SIGTERM while the script is read", SIGTERM, dump, "5\n"},
         {"SIGHUP, the terminal closed", SIGHUP, dump, "5\n"},
         {"SIGQUIT, which asks for a core dump", SIGQUIT, dump, "5\n", "", true},
+        {"SIGTERM while the last dump is put in place", SIGTERM, dump, "5\n0\nn",
+         "Play again <Y> or <N>", false, "rename"},
         {"SIGTERM while a script FIFO waits for its writer", SIGTERM, with({"--keys", "silent"}),
          ""},
     };
@@ -431,11 +452,17 @@ TEST_F(CliTest, AStopSignalEndsAHeadlessRunWithItsDump) {
     for (const StopSignalCase& c : cases) {
         fs::remove(dir / "shot.png");
         fs::remove(dir / "shot.txt");
-        StartedRun started = start(dir, zevra(c.arguments));
+        StartedRun started =
+            start(dir, c.sentAt.empty() ? zevra(c.arguments)
+                                        : signalledAt(c.sentAt, c.signal, c.arguments));
         EXPECT_EQ(::write(started.feed, c.keys.data(), c.keys.size()),
                   static_cast<ssize_t>(c.keys.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ::kill(started.pid, c.signal);
+        if (c.sentAt.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ::kill(started.pid, c.signal);
+        } else {
+            ::close(std::exchange(started.feed, -1));
+        }
         const int raw = finish(started);
         if (c.defaultAction) {
             EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == c.signal) << c.what << ": " << raw;
