@@ -148,6 +148,8 @@ struct BadInput {
     std::string screenShows = ""; // in the dump's text, when the game answered
     std::string environment = ""; // a shell prefix: limits, variables
     bool dumpWritten = true;      // a --dump shot leaves shot.png and shot.txt
+    int messageLines = 1;         // the run's own message, then the dump's failure
+    bool earlierDump = false;     // shot.png and shot.txt of another run are there before
 };
 
 // Every file of a folder with its contents, to show that a run changed none of them.
@@ -195,6 +197,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "old-run already holds frames of another run (0001.png)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
+        // The blank screen's picture fits in 1,024 bytes, its text does not.
+        {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
+         1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
+         true},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},
@@ -230,14 +236,21 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         for (const auto& entry : fs::directory_iterator(dir)) {
             before.insert(entry.path().filename());
         }
+        if (c.earlierDump) {
+            std::ofstream(dir / "shot.png") << "an earlier run's picture";
+            std::ofstream(dir / "shot.txt") << "an earlier run's text";
+        }
         const auto contentsBefore = filesIn(dir);
         const ProgramRun r = run(c.arguments, c.input, c.environment);
         EXPECT_EQ(r.status, c.status) << c.what;
-        // One line, and after a bad option the usage.
-        const std::string first = r.err.substr(0, r.err.find('\n') + 1);
-        EXPECT_TRUE(r.err == first || r.err == first + usageText()) << c.what << ": " << r.err;
-        EXPECT_TRUE(first.starts_with("zevra: ")) << c.what << ": " << r.err;
-        EXPECT_NE(first.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
+        // One line (or the run's and the dump's), and after a bad option the usage.
+        std::string told = r.err;
+        if (told.ends_with(usageText())) {
+            told.resize(told.size() - usageText().size());
+        }
+        EXPECT_EQ(lines(told), c.messageLines) << c.what << ": " << r.err;
+        EXPECT_TRUE(told.starts_with("zevra: ")) << c.what << ": " << r.err;
+        EXPECT_NE(told.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
         if (!c.screenShows.empty()) {
             EXPECT_NE(slurp(dir / "shot.txt").find(c.screenShows), std::string::npos) << c.what;
         }
@@ -250,10 +263,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         // Nothing the user gave is changed, and a failed write leaves no file, whole or not.
         for (const auto& [path, contents] : contentsBefore) {
             if (path != "stdin" && path != "stdout" && path != "stderr") {
-                EXPECT_EQ(slurp(dir / path), contents) << c.what << " changed " << path;
+                EXPECT_TRUE(slurp(dir / path) == contents) << c.what << " changed " << path;
             }
         }
-        if (c.arguments.find("--dump shot") != std::string::npos) {
+        if (c.arguments.find("--dump shot") != std::string::npos && !c.earlierDump) {
             EXPECT_EQ(fs::exists(dir / "shot.png"), c.dumpWritten) << c.what;
             EXPECT_EQ(fs::exists(dir / "shot.txt"), c.dumpWritten) << c.what;
         }

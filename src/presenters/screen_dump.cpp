@@ -76,7 +76,11 @@ public:
         }
     }
 
-    void putInPlace(ExistingFile existing) {
+    // The whole file on the disk, under its temporary name.
+    void finish() {
+        if (fd_ < 0) {
+            return;
+        }
 #ifdef _WIN32
         const bool kept = ::_commit(fd_) == 0;
 #else
@@ -90,6 +94,10 @@ public:
         if (closed != 0) {
             cannotWrite(path_, std::strerror(errno));
         }
+    }
+
+    void putInPlace(ExistingFile existing) {
+        finish();
 #ifdef _WIN32
         // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
         const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
@@ -174,8 +182,9 @@ struct PngImage {
     png_uint_32 pixelsPerUnitY = 0;
 };
 
-void writePng(const std::string& path, const PngImage& image, ExistingFile existing) {
-    TemporaryFile file(path);
+// Encodes the picture into the file, which stays under its temporary name.
+void encodePng(TemporaryFile& file, const PngImage& image) {
+    const std::string& path = file.path();
     PngFailure failure{&file, {}};
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
@@ -206,12 +215,16 @@ void writePng(const std::string& path, const PngImage& image, ExistingFile exist
     png_write_image(png, const_cast<png_bytepp>(image.rows.data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+}
+
+void writePng(const std::string& path, const PngImage& image, ExistingFile existing) {
+    TemporaryFile file(path);
+    encodePng(file, image);
     file.putInPlace(existing);
 }
 
-} // namespace
-
-void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+// The screen as a picture; the rows point into the screen, which must outlive it.
+PngImage screenImage(const Screen& screen) {
     PngImage image{screenWidth, screenHeight,         PNG_COLOR_TYPE_PALETTE, {},
                    {},          screenPixelsPerUnitX, screenPixelsPerUnitY};
     for (const Rgb& colour : screen.displayPalette()) {
@@ -222,7 +235,13 @@ void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile 
         image.rows.push_back(
             const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth));
     }
-    writePng(path, image, existing);
+    return image;
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    writePng(path, screenImage(screen), existing);
 }
 
 void writeRgbPng(const std::string& path, const RgbPicture& picture, ExistingFile existing) {
@@ -305,8 +324,17 @@ void writeScreenText(const std::string& path, const Screen& screen) {
 }
 
 void writeScreenDump(const std::string& path, const Screen& screen) {
-    writeScreenPng(path + ".png", screen);
-    writeScreenText(path + ".txt", screen);
+    // Both whole before either is put in place: a failure leaves the pair of an earlier run
+    // as it was, never a new picture beside an old text.
+    TemporaryFile picture(path + ".png");
+    encodePng(picture, screenImage(screen));
+    TemporaryFile text(path + ".txt");
+    const std::string cells = screenText(screen);
+    text.write(cells.data(), cells.size());
+    picture.finish();
+    text.finish();
+    picture.putInPlace(ExistingFile::replace);
+    text.putInPlace(ExistingFile::replace);
 }
 
 } // namespace zevra
