@@ -282,6 +282,25 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     }
 }
 
+TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {
+    // The longest names a folder takes with .png after them; one more is too long.
+    for (std::size_t length = 244; length <= 252; ++length) {
+        const std::string name(length, 'd');
+        const ProgramRun r = run("--headless --dump " + name, "5\n0\nn");
+        if (length + 4 <= 255) {
+            EXPECT_EQ(r.status, 0) << length << ": " << r.err;
+            EXPECT_TRUE(testing::readIndexedPng((dir / (name + ".png")).string())) << length;
+            EXPECT_EQ(lines(slurp(dir / (name + ".txt"))), 25) << length;
+        } else {
+            EXPECT_EQ(r.status, 1) << length;
+            EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+}
+
 TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {
     const ProgramRun r =
         run("--windowed", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");

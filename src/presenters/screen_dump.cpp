@@ -37,7 +37,8 @@ public:
     explicit TemporaryFile(const std::string& path) : path_(path) {
         const std::size_t slash = path.find_last_of(folderSeparators);
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        std::string pattern = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        // A short name of its own, so that any name the folder takes can be written.
+        std::string pattern = path.substr(0, nameStart) + ".zevra-XXXXXX";
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) {
             cannotWrite(path, std::strerror(errno));
