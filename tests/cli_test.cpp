@@ -225,6 +225,12 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a scale too large", "--scale 17", "", 2, "--scale"},
         {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
         {"dump without headless", "--dump k", "", 2, "need --headless"},
+        {"a dump named as a folder", "--headless --dump a-directory/", "5\n0\nn", 2,
+         "--dump takes a name for the files, not a folder: a-directory/"},
+        {"a dump named .", "--headless --dump .", "5\n0\nn", 2, "not a folder: ."},
+        {"a dump named ..", "--headless --dump ..", "5\n0\nn", 2, "not a folder: .."},
+        {"a dump named a folder's ..", "--headless --dump a-directory/..", "5\n0\nn", 2,
+         "not a folder: a-directory/.."},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
