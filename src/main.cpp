@@ -29,8 +29,20 @@ namespace {
 
 using namespace zevra;
 
+// Every message of the program is told here, in the one form messageLine gives it.
+void tell(std::string_view reason) {
+    std::cerr << messageLine(reason) << std::flush;
+}
+
+// A message of a run that ended, if it has one (a signal's has none).
+void tell(const ProgramExit& exit) {
+    if (*exit.what() != '\0') {
+        tell(exit.what());
+    }
+}
+
 [[noreturn]] void refuse(const std::string& message) {
-    throw ProgramExit(exitStatus::usage, "zevra: " + message);
+    throw ProgramExit(exitStatus::usage, message);
 }
 
 // The key script, read piece by piece and checked as it comes, so that a bad or endless one is
@@ -154,34 +166,26 @@ int runHeadless(const Options& options) {
         Console console(presenter, options.countRate.value_or(defaultCountRate));
         Game game(console);
         int status = exitStatus::success;
-        std::string message;
         try {
             game.play();
         } catch (const ProgramExit& exit) {
             status = exit.status();
-            message = exit.what();
+            tell(exit);
         }
         // The screen at every exit, a signal's too; the dump's own failure is told after the
         // run's.
         if (options.dumpPath) {
-            if (!message.empty()) {
-                std::cerr << message << "\n";
-            }
             writeScreenDump(*options.dumpPath, console.screen());
-        } else if (!message.empty()) {
-            std::cerr << message << "\n";
         }
         return status;
     } catch (const ProgramExit& exit) {
-        if (*exit.what() != '\0') {
-            std::cerr << exit.what() << "\n";
-        }
+        tell(exit);
         // A signal while the script was read: the screen was still blank.
         if (exit.status() > 128 && options.dumpPath) {
             try {
                 writeScreenDump(*options.dumpPath, Screen{});
             } catch (const ProgramExit& dumpFailed) {
-                std::cerr << dumpFailed.what() << "\n";
+                tell(dumpFailed);
                 return dumpFailed.status();
             }
         }
@@ -215,9 +219,7 @@ int runWindowed(const Options& options) {
         Game game(console);
         game.play();
     } catch (const ProgramExit& exit) {
-        if (*exit.what() != '\0') {
-            std::cerr << exit.what() << "\n";
-        }
+        tell(exit);
         status = exit.status();
     }
     return status;
@@ -227,7 +229,7 @@ int runWindowed(const Options& options) {
 int printOut(const std::string& text) {
     std::cout << text << std::flush;
     if (!std::cout || std::fflush(stdout) != 0) {
-        std::cerr << "zevra: cannot write to standard output\n";
+        tell("cannot write to standard output");
         return exitStatus::error;
     }
     return exitStatus::success;
@@ -237,7 +239,8 @@ int run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
-        std::cerr << "zevra: " << error->message << "\n" << usageText();
+        tell(error->message);
+        std::cerr << usageText();
         return exitStatus::usage;
     }
     const Options& options = std::get<Options>(parsed);
@@ -273,21 +276,20 @@ bool holdStandardDescriptors() {
 } // namespace
 
 int main(int argc, char** argv) {
-#ifndef _WIN32
-    if (!holdStandardDescriptors()) {
-        std::fputs("zevra: cannot open /dev/null\n", stderr);
-        return exitStatus::error;
-    }
-#endif
-#ifdef _WIN32
-    // A windows program has no console of its own: started from one, it writes to that
-    // console, unless its output already goes somewhere.
-    if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
-#endif
     try {
+#ifndef _WIN32
+        if (!holdStandardDescriptors()) {
+            tell("cannot open /dev/null");
+            return exitStatus::error;
+        }
+#else
+        // A windows program has no console of its own: started from one, it writes to that
+        // console, unless its output already goes somewhere.
+        if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
+            std::freopen("CONOUT$", "w", stdout);
+            std::freopen("CONOUT$", "w", stderr);
+        }
+#endif
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("zevra: out of memory\n", stderr);

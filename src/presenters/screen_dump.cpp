@@ -27,7 +27,7 @@ constexpr const char* folderSeparators = "/";
 #endif
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
-    throw ProgramExit(exitStatus::error, "zevra: cannot write " + path + ": " + why);
+    throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
 // A file being written under a temporary name beside its final one; removed unless it is
