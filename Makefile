@@ -98,8 +98,9 @@ unit-tests:
 	cmake --build build/test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
-# The scenario tests again, unsanitized, under valgrind's memcheck.
-SCENARIOS := GameFlow.*:Turn.*:EndGame.*:TypeAhead.*:FirstBoard.*:BoardPictureTest.*
+# The scenario tests again, unsanitized, under valgrind's memcheck; and the memory limits, which
+# only the unsanitized program can be run under.
+SCENARIOS := GameFlow.*:Turn.*:EndGame.*:TypeAhead.*:FirstBoard.*:BoardPictureTest.*:CliTest.NoMemoryLimitEndsInAnAbort
 memcheck:
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	cmake -S . -B build/memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEVRA_WERROR=ON \

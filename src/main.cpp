@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iostream>
 #include <new>
@@ -258,6 +260,31 @@ int run(int argc, char** argv) {
     const int signal = stopSignal();
     return signal != 0 ? 128 + signal : status;
 }
+
+// Memory that cannot be found ends the program with a message, never an abort: a bad_alloc that
+// escapes where nothing can catch it (a noexcept function, a destructor), and a throw that
+// finds no memory for the exception itself, which leaves terminate without an exception.
+[[noreturn]] void endOnTerminate() {
+    bool outOfMemory = true;
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            outOfMemory = false;
+        }
+    }
+    if (outOfMemory) {
+        std::fputs("zevra: out of memory\n", stderr);
+        std::_Exit(exitStatus::error);
+    }
+    std::abort();
+}
+
+// Put in place before every other initializer of the program's.
+struct TerminateHandler {
+    TerminateHandler() { std::set_terminate(endOnTerminate); }
+} const terminateHandler __attribute__((init_priority(101)));
 
 #ifndef _WIN32
 // A closed standard descriptor would be taken by the next file opened, a script, a recording or

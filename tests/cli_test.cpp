@@ -312,6 +312,45 @@ TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {
     }
 }
 
+TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves; the "
+                    "unsanitized build runs this test";
+#else
+    // Under a limit too low the loader cannot map the libraries (127, before the program);
+    // above it every allocation may fail, in a static initializer, in libpng or zlib, for the
+    // exception itself: each must end with our message and status 1, or in a whole game.
+    auto runUnder = [this](int kilobytes) {
+        return run("--headless --dump shot", "5\n0\nn",
+                   "ulimit -v " + std::to_string(kilobytes) + "; ");
+    };
+    int lowest = 1024;
+    while (lowest < 64 * 1024 && runUnder(lowest).status == 127) {
+        lowest += 100;
+    }
+    int outOfMemory = 0;
+    int played = 0;
+    for (int limit = lowest - 100; limit < 64 * 1024 && played < 10; limit += 10) {
+        const ProgramRun r = runUnder(limit);
+        if (r.status == 0) {
+            ++played;
+            EXPECT_EQ(r.err, "") << limit << " KiB";
+        } else if (r.status == 1) {
+            ++outOfMemory;
+            EXPECT_EQ(r.err, "zevra: out of memory\n") << limit << " KiB";
+        } else {
+            EXPECT_EQ(r.status, 127) << limit << " KiB: " << r.err;
+            EXPECT_FALSE(r.err.starts_with("zevra")) << limit << " KiB: " << r.err;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit reached the program";
+    EXPECT_EQ(played, 10) << "no limit was enough for a game";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+#endif
+}
+
 TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {
     const ProgramRun r =
         run("--windowed", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,7 @@ private:
 struct PngFailure {
     TemporaryFile* file = nullptr;
     std::string why;
+    bool outOfMemory = false; // an allocation of libpng's or zlib's failed
 };
 
 extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -154,6 +156,16 @@ extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t length) {
     png_error(png, "write");
 }
 extern "C" void pngFlush(png_structp) {}
+extern "C" png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        static_cast<PngFailure*>(png_get_mem_ptr(png))->outOfMemory = true;
+    }
+    return memory;
+}
+extern "C" void pngFree(png_structp, png_voidp memory) {
+    std::free(memory);
+}
 extern "C" void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
@@ -187,15 +199,18 @@ struct PngImage {
 void encodePng(TemporaryFile& file, const PngImage& image) {
     const std::string& path = file.path();
     PngFailure failure{&file, {}};
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &failure, pngError,
+                                                pngWarning, &failure, pngAllocate, pngFree);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        cannotWrite(path, "out of memory");
+        throw std::bad_alloc();
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
+        if (failure.outOfMemory) {
+            throw std::bad_alloc();
+        }
         if (!failure.why.empty()) {
             throw ProgramExit(exitStatus::error, failure.why);
         }
