@@ -9,7 +9,9 @@
 #include "presenters/stop_signals.hpp"
 #include "presenters/window_module.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,6 @@
 #include <unistd.h>
 #include <vector>
 #ifdef _WIN32
-#include <filesystem>
 #include <io.h>
 #include <windows.h>
 #endif
@@ -47,13 +48,81 @@ void tell(const ProgramExit& exit) {
     throw ProgramExit(exitStatus::usage, message);
 }
 
+// Which file a descriptor or a path is, so that a dump can be kept from overwriting the key
+// script: device and inode; on Windows the volume's serial number and the file's 128-bit id,
+// which standard input has too. Known only for a file on a disk.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> file{};
+    bool known = false;
+};
+
+bool sameFile(const FileIdentity& one, const FileIdentity& other) {
+#ifdef _WIN32
+    // Wine gives a standard input redirected from a file the volume serial number 0: then the
+    // file's id alone says which it is.
+    const bool sameVolume = one.volume == other.volume || one.volume == 0 || other.volume == 0;
+#else
+    const bool sameVolume = one.volume == other.volume;
+#endif
+    return one.known && other.known && sameVolume && one.file == other.file;
+}
+
+#ifdef _WIN32
+FileIdentity identityOf(HANDLE handle) {
+    FILE_ID_INFO information{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        GetFileInformationByHandleEx(handle, FileIdInfo, &information, sizeof information) == 0) {
+        return {};
+    }
+    FileIdentity identity{information.VolumeSerialNumber, {}, true};
+    std::memcpy(identity.file.data(), information.FileId.Identifier, identity.file.size());
+    return identity;
+}
+
+FileIdentity identityOf(int fd) {
+    return identityOf(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
+FileIdentity identityOf(const std::string& path) {
+    // Opened for no access at all: only to ask which file it is.
+    const HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FileIdentity identity = identityOf(handle);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+    }
+    return identity;
+}
+#else
+FileIdentity identityOf(const struct stat& status) {
+    if (!S_ISREG(status.st_mode) || status.st_ino == 0) {
+        return {};
+    }
+    FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), {}, true};
+    const auto inode = static_cast<std::uint64_t>(status.st_ino);
+    std::memcpy(identity.file.data(), &inode, sizeof inode);
+    return identity;
+}
+
+FileIdentity identityOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? identityOf(status) : FileIdentity{};
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? identityOf(status) : FileIdentity{};
+}
+#endif
+
 // The key script, read piece by piece and checked as it comes, so that a bad or endless one is
 // refused at once; the game starts only once the whole script is known to be good. Gives the
 // keys and the script file's identity, so that no dump can overwrite it.
 struct KeyScript {
     std::vector<Key> keys;
-    struct stat file {};
-    std::string path; // empty: standard input
+    FileIdentity file;
 };
 
 KeyScript readKeyScript(const std::optional<std::string>& path) {
@@ -81,7 +150,7 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
         }
     }
     KeyScript script;
-    const bool known = ::fstat(fd, &script.file) == 0;
+    script.file = identityOf(fd);
     KeyScriptParser parser;
     std::size_t total = 0;
     char buffer[1 << 16];
@@ -122,25 +191,7 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
         refuse(bad->message());
     }
     script.keys = std::get<std::vector<Key>>(std::move(parsed));
-    script.path = fromStdin ? "" : *path;
-    if (!known) {
-        script.file = {};
-    }
     return script;
-}
-
-// Whether a path names the script's file, by device and inode (Windows: by the file system's
-// own comparison, for a named script).
-bool sameFile(const KeyScript& script, const std::string& path) {
-#ifdef _WIN32
-    std::error_code error;
-    return !script.path.empty() && std::filesystem::equivalent(script.path, path, error);
-#else
-    struct stat other {};
-    return S_ISREG(script.file.st_mode) && script.file.st_ino != 0 &&
-           ::stat(path.c_str(), &other) == 0 && script.file.st_dev == other.st_dev &&
-           script.file.st_ino == other.st_ino;
-#endif
 }
 
 // No dump may take the place of the script it plays.
@@ -150,7 +201,7 @@ void checkDumpSparesTheScript(const Options& options, const KeyScript& script) {
     }
     for (const char* extension : {".png", ".txt"}) {
         const std::string path = *options.dumpPath + extension;
-        if (sameFile(script, path)) {
+        if (sameFile(script.file, identityOf(path))) {
             refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
         }
     }

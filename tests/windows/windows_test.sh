@@ -85,6 +85,24 @@ wine "$exe" --headless --keys "$(windows_path "$work/bad.keys")" 2>"$work/err" |
 grep -q "^zevra: key script line 2, column 1: unknown key name {Foo}" "$work/err" ||
     fail "a bad key script said: $(cat "$work/err")"
 
+# A dump over the key script, named or on standard input: refused, the script as it was.
+printf '5\n0\nn' >"$work/victim.txt"
+cp "$work/victim.txt" "$work/victim.before"
+for how in named stdin; do
+    status=0
+    if [ "$how" = named ]; then
+        (cd "$work" && wine "$exe" --headless --keys victim.txt --dump victim) 2>"$work/err" ||
+            status=$?
+    else
+        (cd "$work" && wine "$exe" --headless --dump victim <victim.txt) 2>"$work/err" ||
+            status=$?
+    fi
+    [ "$status" -eq 2 ] || fail "a dump over the $how script ended with $status"
+    cmp -s "$work/victim.txt" "$work/victim.before" || fail "a dump replaced the $how script"
+    grep -q "^zevra: --dump victim would overwrite the key script victim.txt" "$work/err" ||
+        fail "a dump over the $how script said: $(cat "$work/err")"
+done
+
 # The window: keys typed with xdotool, the picture compared at 4:3 with the headless dump.
 printf '5\n0\n' | "$zevra" --headless --dump "$work/board" || [ $? -eq 3 ]
 wine "$exe" --windowed 2>"$work/window.err" &
