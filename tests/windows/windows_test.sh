@@ -77,6 +77,19 @@ for frame in "$work"/linux-frames/*; do
         fail "the frame $(basename "$frame") differs"
 done
 
+# Names beyond the ANSI code page: the same game from a script in a folder of Japanese name,
+# dumped there.
+mkdir -p "$work/日本"
+cp "$work/won.keys" "$work/日本/鍵.keys"
+status=0
+(cd "$work" && wine "$exe" --headless --keys '日本\鍵.keys' --dump '日本\出力' \
+    --dump-each '日本\コマ') 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "the game from 日本\\鍵.keys ended with $status: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/日本/出力.png" || fail "the dump in 日本 differs"
+cmp -s "$work/linux.txt" "$work/日本/出力.txt" || fail "the text dump in 日本 differs"
+[ "$(ls "$work/日本/コマ" | wc -l)" -eq "$(ls "$work/linux-frames" | wc -l)" ] ||
+    fail "--dump-each 日本\\コマ wrote $(ls "$work/日本/コマ" | wc -l) files"
+
 # A bad key script: status 2 and its one-line message.
 printf '5\n{Foo}\n' >"$work/bad.keys"
 status=0
