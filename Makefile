@@ -6,7 +6,7 @@ PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
 	desktop-file-utils appstream groff-base man-db file lintian dpkg-dev valgrind \
-	xvfb xdotool openbox libx11-dev shellcheck
+	xvfb xdotool openbox libx11-dev shellcheck strace
 FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
@@ -79,7 +79,6 @@ unit-tests:
 	cmake --build --preset test
 	ctest --preset test -j $(JOBS)
 
-# The scenario tests again, unsanitized, under valgrind's memcheck.
 memcheck:
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	cmake --preset memcheck

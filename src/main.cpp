@@ -10,9 +10,13 @@
 #include "presenters/stop_signals.hpp"
 #include "presenters/window_module.hpp"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iostream>
 #include <new>
@@ -21,7 +25,6 @@
 #include <unistd.h>
 #include <vector>
 #ifdef _WIN32
-#include <filesystem>
 #include <io.h>
 #include <windows.h>
 #endif
@@ -30,17 +33,97 @@ namespace {
 
 using namespace zevra;
 
-[[noreturn]] void refuse(const std::string& message) {
-    throw ProgramExit(exitStatus::usage, "zevra: " + message);
+// Every message of the program is told here, in the one form messageLine gives it.
+void tell(std::string_view reason) {
+    std::cerr << messageLine(reason) << std::flush;
 }
+
+// A message of a run that ended, if it has one (a signal's has none).
+void tell(const ProgramExit& exit) {
+    if (*exit.what() != '\0') {
+        tell(exit.what());
+    }
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw ProgramExit(exitStatus::usage, message);
+}
+
+// Which file a descriptor or a path is, so that a dump can be kept from overwriting the key
+// script: device and inode; on Windows the volume's serial number and the file's 128-bit id,
+// which standard input has too. Known only for a file on a disk.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::array<unsigned char, 16> file{};
+    bool known = false;
+};
+
+bool sameFile(const FileIdentity& one, const FileIdentity& other) {
+#ifdef _WIN32
+    // Wine gives a standard input redirected from a file the volume serial number 0: then the
+    // file's id alone says which it is.
+    const bool sameVolume = one.volume == other.volume || one.volume == 0 || other.volume == 0;
+#else
+    const bool sameVolume = one.volume == other.volume;
+#endif
+    return one.known && other.known && sameVolume && one.file == other.file;
+}
+
+#ifdef _WIN32
+FileIdentity identityOf(HANDLE handle) {
+    FILE_ID_INFO information{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        GetFileInformationByHandleEx(handle, FileIdInfo, &information, sizeof information) == 0) {
+        return {};
+    }
+    FileIdentity identity{information.VolumeSerialNumber, {}, true};
+    std::memcpy(identity.file.data(), information.FileId.Identifier, identity.file.size());
+    return identity;
+}
+
+FileIdentity identityOf(int fd) {
+    return identityOf(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+}
+
+FileIdentity identityOf(const std::string& path) {
+    // Opened for no access at all: only to ask which file it is.
+    const HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FileIdentity identity = identityOf(handle);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+    }
+    return identity;
+}
+#else
+FileIdentity identityOf(const struct stat& status) {
+    if (!S_ISREG(status.st_mode) || status.st_ino == 0) {
+        return {};
+    }
+    FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), {}, true};
+    const auto inode = static_cast<std::uint64_t>(status.st_ino);
+    std::memcpy(identity.file.data(), &inode, sizeof inode);
+    return identity;
+}
+
+FileIdentity identityOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? identityOf(status) : FileIdentity{};
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? identityOf(status) : FileIdentity{};
+}
+#endif
 
 // The key script, read piece by piece and checked as it comes, so that a bad or endless one is
 // refused at once; the game starts only once the whole script is known to be good. Gives the
 // keys and the script file's identity, so that no dump can overwrite it.
 struct KeyScript {
     std::vector<Key> keys;
-    struct stat file {};
-    std::string path; // empty: standard input
+    FileIdentity file;
 };
 
 KeyScript readKeyScript(const std::optional<std::string>& path) {
@@ -68,7 +151,7 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
         }
     }
     KeyScript script;
-    const bool known = ::fstat(fd, &script.file) == 0;
+    script.file = identityOf(fd);
     KeyScriptParser parser;
     std::size_t total = 0;
     char buffer[1 << 16];
@@ -109,25 +192,7 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
         refuse(bad->message());
     }
     script.keys = std::get<std::vector<Key>>(std::move(parsed));
-    script.path = fromStdin ? "" : *path;
-    if (!known) {
-        script.file = {};
-    }
     return script;
-}
-
-// Whether a path names the script's file, by device and inode (Windows: by the file system's
-// own comparison, for a named script).
-bool sameFile(const KeyScript& script, const std::string& path) {
-#ifdef _WIN32
-    std::error_code error;
-    return !script.path.empty() && std::filesystem::equivalent(script.path, path, error);
-#else
-    struct stat other {};
-    return S_ISREG(script.file.st_mode) && script.file.st_ino != 0 &&
-           ::stat(path.c_str(), &other) == 0 && script.file.st_dev == other.st_dev &&
-           script.file.st_ino == other.st_ino;
-#endif
 }
 
 // No dump may take the place of the script it plays.
@@ -137,7 +202,7 @@ void checkDumpSparesTheScript(const Options& options, const KeyScript& script) {
     }
     for (const char* extension : {".png", ".txt"}) {
         const std::string path = *options.dumpPath + extension;
-        if (sameFile(script, path)) {
+        if (sameFile(script.file, identityOf(path))) {
             refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
         }
     }
@@ -159,34 +224,26 @@ int runHeadless(const Options& options) {
         Console console(presenter, options.countRate.value_or(defaultCountRate));
         Game game(console);
         int status = exitStatus::success;
-        std::string message;
         try {
             game.play();
         } catch (const ProgramExit& exit) {
             status = exit.status();
-            message = exit.what();
+            tell(exit);
         }
         // The screen at every exit, a signal's too; the dump's own failure is told after the
         // run's.
         if (options.dumpPath) {
-            if (!message.empty()) {
-                std::cerr << message << "\n";
-            }
             writeScreenDump(*options.dumpPath, console.screen());
-        } else if (!message.empty()) {
-            std::cerr << message << "\n";
         }
         return status;
     } catch (const ProgramExit& exit) {
-        if (*exit.what() != '\0') {
-            std::cerr << exit.what() << "\n";
-        }
+        tell(exit);
         // A signal while the script was read: the screen was still blank.
         if (exit.status() > 128 && options.dumpPath) {
             try {
                 writeScreenDump(*options.dumpPath, Screen{});
             } catch (const ProgramExit& dumpFailed) {
-                std::cerr << dumpFailed.what() << "\n";
+                tell(dumpFailed);
                 return dumpFailed.status();
             }
         }
@@ -226,9 +283,7 @@ int runWindowed(const Options& options) {
         }
         game.play();
     } catch (const ProgramExit& exit) {
-        if (*exit.what() != '\0') {
-            std::cerr << exit.what() << "\n";
-        }
+        tell(exit);
         status = exit.status();
     }
     return status;
@@ -238,7 +293,7 @@ int runWindowed(const Options& options) {
 int printOut(const std::string& text) {
     std::cout << text << std::flush;
     if (!std::cout || std::fflush(stdout) != 0) {
-        std::cerr << "zevra: cannot write to standard output\n";
+        tell("cannot write to standard output");
         return exitStatus::error;
     }
     return exitStatus::success;
@@ -248,7 +303,8 @@ int run(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
-        std::cerr << "zevra: " << error->message << "\n" << usageText();
+        tell(error->message);
+        std::cerr << usageText();
         return exitStatus::usage;
     }
     const Options& options = std::get<Options>(parsed);
@@ -263,21 +319,69 @@ int run(int argc, char** argv) {
     case Options::Action::play:
         break;
     }
-    return options.headless ? runHeadless(options) : runWindowed(options);
+    const int status = options.headless ? runHeadless(options) : runWindowed(options);
+    // A stop signal that came at the very end, while the last dump was written or the window
+    // closed, is the run's end all the same.
+    const int signal = stopSignal();
+    return signal != 0 ? 128 + signal : status;
 }
+
+// Memory that cannot be found ends the program with a message, never an abort: a bad_alloc that
+// escapes where nothing can catch it (a noexcept function, a destructor), and a throw that
+// finds no memory for the exception itself, which leaves terminate without an exception.
+[[noreturn]] void endOnTerminate() {
+    bool outOfMemory = true;
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            outOfMemory = false;
+        }
+    }
+    if (outOfMemory) {
+        std::fputs("zevra: out of memory\n", stderr);
+        std::_Exit(exitStatus::error);
+    }
+    std::abort();
+}
+
+// Put in place before every other initializer of the program's.
+struct TerminateHandler {
+    TerminateHandler() { std::set_terminate(endOnTerminate); }
+} const terminateHandler __attribute__((init_priority(101)));
+
+#ifndef _WIN32
+// A closed standard descriptor would be taken by the next file opened, a script, a recording or
+// a dump's temporary, and the program's messages would be written into it: /dev/null holds the
+// place. Open gives the lowest free descriptor, so each lands where the closed one was.
+bool holdStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) {
+            return false;
+        }
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // A windows program has no console of its own: started from one, it writes to that
-    // console, unless its output already goes somewhere.
-    if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
-#endif
     try {
+#ifndef _WIN32
+        if (!holdStandardDescriptors()) {
+            tell("cannot open /dev/null");
+            return exitStatus::error;
+        }
+#else
+        // A windows program has no console of its own: started from one, it writes to that
+        // console, unless its output already goes somewhere.
+        if (GetStdHandle(STD_ERROR_HANDLE) == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
+            std::freopen("CONOUT$", "w", stdout);
+            std::freopen("CONOUT$", "w", stderr);
+        }
+#endif
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("zevra: out of memory\n", stderr);

@@ -12,6 +12,20 @@ constexpr long largestCountRate = 1'000'000'000;
 constexpr int largestScale = 16;
 constexpr long largestKeyDelay = 60'000;
 
+#ifdef _WIN32
+constexpr std::string_view folderSeparators = "/\\";
+#else
+constexpr std::string_view folderSeparators = "/";
+#endif
+
+// A dump's name, to which .png and .txt are added: a name that ends in a separator, or is . or
+// .., names a folder, and the files would be hidden ones in it or beside it.
+bool namesAFolder(std::string_view path) {
+    const std::size_t separator = path.find_last_of(folderSeparators);
+    const std::string_view last = separator == path.npos ? path : path.substr(separator + 1);
+    return last.empty() || last == "." || last == "..";
+}
+
 std::optional<long> wholeNumber(std::string_view text, long lowest, long highest) {
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -100,6 +114,10 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             if (name == "--keys") {
                 options.keysFile = std::string(*text);
             } else if (name == "--dump") {
+                if (namesAFolder(*text)) {
+                    return OptionsError{"--dump takes a name for the files, not a folder: " +
+                                        std::string(*text)};
+                }
                 options.dumpPath = std::string(*text);
             } else if (name == "--dump-each") {
                 options.dumpEachDirectory = std::string(*text);

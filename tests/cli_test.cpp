@@ -4,6 +4,7 @@
 #include "options.hpp"
 #include "presenters/key_script.hpp"
 #include "support/png_reader.hpp"
+#include "support/program_run.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -16,7 +17,6 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,46 +24,9 @@ namespace fs = std::filesystem;
 namespace zevra {
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zevra-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    ProgramRun run(const std::string& arguments, const std::string& input = "",
-                   const std::string& environment = "") {
-        std::ofstream(dir / "stdin", std::ios::binary) << input;
-        const std::string command = "cd '" + dir.string() + "' && " + environment +
-                                    "'" ZEVRA_BINARY "' " + arguments +
-                                    " < stdin > stdout 2> stderr";
-        const int raw = std::system(command.c_str());
-        return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-                          slurp(dir / "stderr")};
-    }
-    static int lines(const std::string& text) {
-        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    }
-
-    fs::path dir;
-};
+using testing::CliTest;
+using testing::ProgramRun;
+using testing::slurp;
 
 TEST_F(CliTest, DumpEachShowsTheBlankHolePromptFirst) {
     const ProgramRun r = run("--headless --dump-each d", "5\n");
@@ -195,6 +158,8 @@ struct BadInput {
     std::string screenShows = ""; // in the dump's text, when the game answered
     std::string environment = ""; // a shell prefix: limits, variables
     bool dumpWritten = true;      // a --dump shot leaves shot.png and shot.txt
+    int messageLines = 1;         // the run's own message, then the dump's failure
+    bool earlierDump = false;     // shot.png and shot.txt of another run are there before
 };
 
 // Every file of a folder with its contents, to show that a run changed none of them.
@@ -243,6 +208,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "old-run already holds frames of another run (0001.png)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
+        // The blank screen's picture fits in 1,024 bytes, its text does not.
+        {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
+         1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
+         true},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},
@@ -261,6 +230,11 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"dump-each in a missing folder", "--headless --dump-each a-directory/x/y", "", 1,
          "cannot make a-directory/x/y"},
         {"an unknown option", "--bogus", "", 2, "unknown option --bogus"},
+        {"a newline in an option", "'--bogus\nzevra: forged'", "", 2,
+         "unknown option --bogus\\nzevra: forged"},
+        {"an escape sequence in a name", "--headless --keys '\x1b[2Jgone'", "", 2,
+         "cannot read key script \\x1b[2Jgone: No such file"},
+        {"a byte that is not UTF-8", "--headless --count-rate '\xff'", "", 2, "not \\xff"},
         {"a stray argument", "--headless extra", "", 2, "unknown option extra"},
         {"a count rate of 0", "--headless --count-rate 0", "", 2, "--count-rate"},
         {"a count rate that is no number", "--headless --count-rate x", "", 2, "--count-rate"},
@@ -275,6 +249,12 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"the coach without a window", "--headless --coach", "", 2, "--coach has no meaning"},
         {"a recording without a display", "--windowed --record r.keys", "", 2,
          "no display available", "", noDisplay},
+        {"a dump named as a folder", "--headless --dump a-directory/", "5\n0\nn", 2,
+         "--dump takes a name for the files, not a folder: a-directory/"},
+        {"a dump named .", "--headless --dump .", "5\n0\nn", 2, "not a folder: ."},
+        {"a dump named ..", "--headless --dump ..", "5\n0\nn", 2, "not a folder: .."},
+        {"a dump named a folder's ..", "--headless --dump a-directory/..", "5\n0\nn", 2,
+         "not a folder: a-directory/.."},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
@@ -286,14 +266,21 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         for (const auto& entry : fs::directory_iterator(dir)) {
             before.insert(entry.path().filename());
         }
+        if (c.earlierDump) {
+            std::ofstream(dir / "shot.png") << "an earlier run's picture";
+            std::ofstream(dir / "shot.txt") << "an earlier run's text";
+        }
         const auto contentsBefore = filesIn(dir);
         const ProgramRun r = run(c.arguments, c.input, c.environment);
         EXPECT_EQ(r.status, c.status) << c.what;
-        // One line, and after a bad option the usage.
-        const std::string first = r.err.substr(0, r.err.find('\n') + 1);
-        EXPECT_TRUE(r.err == first || r.err == first + usageText()) << c.what << ": " << r.err;
-        EXPECT_TRUE(first.starts_with("zevra: ")) << c.what << ": " << r.err;
-        EXPECT_NE(first.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
+        // One line (or the run's and the dump's), and after a bad option the usage.
+        std::string told = r.err;
+        if (told.ends_with(usageText())) {
+            told.resize(told.size() - usageText().size());
+        }
+        EXPECT_EQ(lines(told), c.messageLines) << c.what << ": " << r.err;
+        EXPECT_TRUE(told.starts_with("zevra: ")) << c.what << ": " << r.err;
+        EXPECT_NE(told.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
         if (!c.screenShows.empty()) {
             EXPECT_NE(slurp(dir / "shot.txt").find(c.screenShows), std::string::npos) << c.what;
         }
@@ -306,10 +293,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         // Nothing the user gave is changed, and a failed write leaves no file, whole or not.
         for (const auto& [path, contents] : contentsBefore) {
             if (path != "stdin" && path != "stdout" && path != "stderr") {
-                EXPECT_EQ(slurp(dir / path), contents) << c.what << " changed " << path;
+                EXPECT_TRUE(slurp(dir / path) == contents) << c.what << " changed " << path;
             }
         }
-        if (c.arguments.find("--dump shot") != std::string::npos) {
+        if (c.arguments.find("--dump shot") != std::string::npos && !c.earlierDump) {
             EXPECT_EQ(fs::exists(dir / "shot.png"), c.dumpWritten) << c.what;
             EXPECT_EQ(fs::exists(dir / "shot.txt"), c.dumpWritten) << c.what;
         }
@@ -323,6 +310,64 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         EXPECT_EQ(locked.status, 2);
         EXPECT_NE(locked.err.find("cannot read key script locked"), std::string::npos);
     }
+}
+
+TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {
+    // The longest names a folder takes with .png after them; one more is too long.
+    for (std::size_t length = 244; length <= 252; ++length) {
+        const std::string name(length, 'd');
+        const ProgramRun r = run("--headless --dump " + name, "5\n0\nn");
+        if (length + 4 <= 255) {
+            EXPECT_EQ(r.status, 0) << length << ": " << r.err;
+            EXPECT_TRUE(testing::readIndexedPng((dir / (name + ".png")).string())) << length;
+            EXPECT_EQ(lines(slurp(dir / (name + ".txt"))), 25) << length;
+        } else {
+            EXPECT_EQ(r.status, 1) << length;
+            EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+}
+
+TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves; the "
+                    "unsanitized build runs this test";
+#else
+    // Under a limit too low the loader cannot map the libraries (127, before the program);
+    // above it every allocation may fail, in a static initializer, in libpng or zlib, for the
+    // exception itself: each must end with our message and status 1, or in a whole game.
+    auto runUnder = [this](int kilobytes) {
+        return run("--headless --dump shot", "5\n0\nn",
+                   "ulimit -v " + std::to_string(kilobytes) + "; ");
+    };
+    int lowest = 1024;
+    while (lowest < 64 * 1024 && runUnder(lowest).status == 127) {
+        lowest += 100;
+    }
+    int outOfMemory = 0;
+    int played = 0;
+    for (int limit = lowest - 100; limit < 64 * 1024 && played < 10; limit += 10) {
+        const ProgramRun r = runUnder(limit);
+        if (r.status == 0) {
+            ++played;
+            EXPECT_EQ(r.err, "") << limit << " KiB";
+        } else if (r.status == 1) {
+            ++outOfMemory;
+            EXPECT_EQ(r.err, "zevra: out of memory\n") << limit << " KiB";
+        } else {
+            EXPECT_EQ(r.status, 127) << limit << " KiB: " << r.err;
+            EXPECT_FALSE(r.err.starts_with("zevra")) << limit << " KiB: " << r.err;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit reached the program";
+    EXPECT_EQ(played, 10) << "no limit was enough for a game";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+#endif
 }
 
 TEST_F(CliTest, WithoutADisplaySuggestsTheHeadlessRunner) {
@@ -382,136 +427,6 @@ TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "zevra: key script big.txt is larger than 64 MiB\n");
     EXPECT_FALSE(fs::exists(dir / "shot.png")) << "the game never started";
-}
-
-// A run stopped by SIGINT or SIGTERM: the program itself ends (it is not killed by the
-// signal), with 128 + the signal and a whole dump of the screen as it was.
-int runAndSignal(const fs::path& dir, const std::vector<std::string>& arguments, int signal,
-                 std::chrono::milliseconds after) {
-    int feed[2];
-    if (::pipe(feed) != 0) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The keys come from a pipe that stays open: the run waits for more.
-        ::dup2(feed[0], STDIN_FILENO);
-        ::close(feed[0]);
-        ::close(feed[1]);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        if (::chdir(dir.c_str()) != 0) {
-            ::_exit(126);
-        }
-        std::vector<char*> argv{const_cast<char*>(ZEVRA_BINARY)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(ZEVRA_BINARY, argv.data());
-        ::_exit(127);
-    }
-    ::close(feed[0]);
-    const std::string keys = "5\n";
-    EXPECT_EQ(::write(feed[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    std::this_thread::sleep_for(after);
-    ::kill(child, signal);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    ::close(feed[1]);
-    return raw;
-}
-
-TEST_F(CliTest, ASignalEndsAHeadlessRunWithItsDump) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        fs::remove(dir / "shot.png");
-        fs::remove(dir / "shot.txt");
-        const int raw = runAndSignal(dir, {"--headless", "--dump", "shot"}, signal,
-                                     std::chrono::milliseconds(400));
-        ASSERT_TRUE(WIFEXITED(raw)) << "killed by the signal, not ended by the program";
-        EXPECT_EQ(WEXITSTATUS(raw), 128 + signal);
-        // Still reading its keys: the screen was blank.
-        const auto png = testing::readIndexedPng((dir / "shot.png").string());
-        ASSERT_TRUE(png) << "no whole dump";
-        std::string blankScreen;
-        for (int row = 0; row < 25; ++row) {
-            blankScreen += std::string(80, ' ') + "\n";
-        }
-        EXPECT_EQ(slurp(dir / "shot.txt"), blankScreen);
-    }
-}
-
-TEST_F(CliTest, ASignalAtAnyMomentIsNeverSuccess) {
-    // A long game of refused sources, a frame at every prompt.
-    std::string keys = "5\n";
-    for (int i = 0; i < 2000; ++i) {
-        keys += "1\n";
-    }
-    std::ofstream(dir / "long.txt") << keys << "0\nn";
-    for (int ms = 0; ms <= 50; ms += 5) {
-        fs::remove_all(dir / "frames");
-        const int raw = runAndSignal(
-            dir, {"--headless", "--keys", "long.txt", "--dump", "shot", "--dump-each", "frames"},
-            SIGTERM, std::chrono::milliseconds(ms));
-        // Before the program's first instruction only the default action can answer.
-        const bool ended = WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM;
-        const bool killed = WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM;
-        EXPECT_TRUE(ended || killed) << "signal after " << ms << " ms: status " << raw;
-        if (ended) {
-            EXPECT_TRUE(testing::readIndexedPng((dir / "shot.png").string())) << ms << " ms";
-        }
-        // No frame is left half written.
-        if (fs::exists(dir / "frames")) {
-            for (const auto& entry : fs::directory_iterator(dir / "frames")) {
-                EXPECT_NE(entry.path().filename().string()[0], '.') << ms << " ms";
-                if (entry.path().extension() == ".png") {
-                    EXPECT_TRUE(testing::readIndexedPng(entry.path().string()))
-                        << entry.path() << " after " << ms << " ms";
-                }
-            }
-        }
-    }
-}
-
-// The window reads its key script before it opens: a FIFO whose writer never comes, or never
-// writes, must still let SIGINT and SIGTERM end the run. No display is needed to see it.
-TEST_F(CliTest, ASignalWhileTheWindowsScriptWaitsEndsTheRun) {
-    const fs::path fifo = dir / "silent.keys";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const bool writerOpen : {false, true}) {
-        for (const int signal : {SIGINT, SIGTERM}) {
-            // A writer that holds the FIFO open and writes nothing: the open returns, the read
-            // waits.
-            const int writer = writerOpen ? ::open(fifo.c_str(), O_RDWR) : -1;
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::signal(SIGINT, SIG_DFL);
-                ::signal(SIGTERM, SIG_DFL);
-                ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--windowed", "--keys", fifo.c_str(),
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ::kill(child, signal);
-            int raw = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (::waitpid(child, &raw, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    ::kill(child, SIGKILL);
-                    ::waitpid(child, &raw, 0);
-                    ADD_FAILURE() << "the signal was not answered: the run hung";
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (writer >= 0) {
-                ::close(writer);
-            }
-            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal)
-                << (writerOpen ? "a silent writer" : "no writer") << ", signal " << signal
-                << ": status " << raw;
-        }
-    }
 }
 
 } // namespace

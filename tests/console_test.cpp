@@ -112,7 +112,7 @@ TEST(PollKey, GivesNothingACharacterOrTwoForAKeyWithoutOne) {
         ADD_FAILURE() << "the script had no key left";
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.status(), exitStatus::inputEnded);
-        EXPECT_STREQ(exit.what(), "zevra: input ended while waiting for a key");
+        EXPECT_STREQ(exit.what(), "input ended while waiting for a key");
     }
 }
 

@@ -157,6 +157,19 @@ TEST(Turn, ThePausesCountFiveHundredInTheTitleAndNineteenThousandAfterAMessage) 
     EXPECT_EQ(play("4\n" + jump(1, 4) + jump(4, 1)).pauseCounts, (std::vector<long>{500, 19000}));
 }
 
+TEST(Turn, ALongGameCountsEveryPauseAndKeepsOnlyTheFirstLengths) {
+    // Every refused source is a pause: a long script must not grow the runner's memory.
+    std::string keys = "5\n";
+    for (int i = 0; i < 5000; ++i) {
+        keys += "1\n";
+    }
+    const Outcome o = play(keys);
+    EXPECT_EQ(o.pauses, 5001);
+    ASSERT_EQ(o.pauseCounts.size(), HeadlessPresenter::keptPauseLengths);
+    EXPECT_EQ(o.pauseCounts[0], 500);
+    EXPECT_EQ(o.pauseCounts.back(), 19000);
+}
+
 TEST(Turn, ASourceThatIsNoHoleTakesNoDestinationButOneOutsideTheBoard) {
     std::string keys = "5\n-3\n";
     for (int hole = 1; hole <= 15; ++hole) {

@@ -1,7 +1,8 @@
 #include "graphics/numerals.hpp"
 
 #include <array>
-#include <vector>
+#include <cstddef>
+#include <initializer_list>
 
 namespace zevra {
 
@@ -34,15 +35,32 @@ constexpr std::array<Run, 8> strokeRuns = {{
 // The 1 is no stroke but a full-height bar in the left one of the digit box's middle columns.
 constexpr Run barOfOne{{5, 0}, 11, true};
 
+// Up to capacity items, fixed in size so that the recipes are made at compile time: a table
+// built at start-up could fail for want of memory before the program could say so.
+template <typename T, std::size_t capacity>
+struct FewOf {
+    constexpr FewOf() = default;
+    constexpr FewOf(std::initializer_list<T> items) {
+        for (const T item : items) {
+            values.at(count++) = item;
+        }
+    }
+    constexpr const T* begin() const { return values.data(); }
+    constexpr const T* end() const { return values.data() + count; }
+
+    std::array<T, capacity> values{};
+    std::size_t count = 0;
+};
+
 struct Recipe {
-    std::vector<Stroke> strokes;
-    std::vector<CellOffset> extraPoints;
+    FewOf<Stroke, 7> strokes;
+    FewOf<CellOffset, 3> extraPoints;
 };
 
 using enum Stroke;
 
 // The strokes of each number in drawing order; 11 and 14 close gaps with extra points.
-const std::array<Recipe, 16> recipes = {{
+constexpr std::array<Recipe, 16> recipes = {{
     {},
     {},
     {{a, b, g, e, d}, {}},

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zevra {
 
@@ -13,6 +14,8 @@ inline constexpr int usage = 2; // a bad option, a bad key script, no display
 inline constexpr int inputEnded = 3;
 } // namespace exitStatus
 
+// The message is the reason alone ("cannot write x.png: ..."), or empty for none; messageLine
+// makes the line the user reads.
 class ProgramExit : public std::runtime_error {
 public:
     ProgramExit(int status, const std::string& message)
@@ -26,7 +29,13 @@ private:
 // An error that ends the program: a capture without room, a stamp off the screen, an argument
 // out of range, a slot outside its store.
 [[noreturn]] inline void screenError(const std::string& what) {
-    throw ProgramExit(exitStatus::error, "zevra: " + what);
+    throw ProgramExit(exitStatus::error, what);
 }
+
+// The line every message of the program is told in: "zevra: ", the reason, a line feed. The
+// reason's control characters and bytes that are not UTF-8 (a name typed with a newline, an
+// escape sequence, a Latin-1 byte) are shown escaped (\n, \x1b), so that the terminal shows
+// the message as written and on one line.
+std::string messageLine(std::string_view reason);
 
 } // namespace zevra

@@ -23,7 +23,7 @@ HeadlessPresenter::HeadlessPresenter(std::vector<Key> script,
 void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
     stopIfSignalled();
     if (next_ == script_.size()) {
-        throw ProgramExit(exitStatus::inputEnded, "zevra: input ended while waiting for a key");
+        throw ProgramExit(exitStatus::inputEnded, "input ended while waiting for a key");
     }
     keys.push(script_[next_++]);
 }
@@ -32,7 +32,9 @@ void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen& sc
     stopIfSignalled();
     writeFrame(screen);
     ++pauses_;
-    pauseLengths_.push_back(length);
+    if (pauseLengths_.size() < keptPauseLengths) {
+        pauseLengths_.push_back(length);
+    }
 }
 
 void HeadlessPresenter::inputAwaited(const Screen& screen) {
@@ -85,21 +87,20 @@ void prepareFrameDirectory(const std::string& directory, int digits) {
     }
     if (errno != EEXIST) {
         throw ProgramExit(exitStatus::error,
-                          "zevra: cannot make " + directory + ": " + std::strerror(errno));
+                          "cannot make " + directory + ": " + std::strerror(errno));
     }
     std::error_code error;
     for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (isFrameName(name, digits)) {
-            throw ProgramExit(exitStatus::usage, "zevra: " + directory +
+            throw ProgramExit(exitStatus::usage, directory +
                                                      " already holds frames of another run (" +
                                                      name + "); name a new or empty directory");
         }
     }
     if (error) {
-        throw ProgramExit(exitStatus::error,
-                          "zevra: cannot make " + directory + ": " + error.message());
+        throw ProgramExit(exitStatus::error, "cannot make " + directory + ": " + error.message());
     }
 }
 

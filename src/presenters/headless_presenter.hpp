@@ -31,7 +31,9 @@ public:
     std::size_t keysLeft() const { return script_.size() - next_; }
     int waitsSeen() const { return waits_; }
     int pausesSeen() const { return pauses_; }
-    // How long each pause was asked to last, in order.
+    // How long the first pauses were asked to last, in order: at most keptPauseLengths of them,
+    // so that a long script runs in the same memory as a short one.
+    static constexpr std::size_t keptPauseLengths = 16;
     const std::vector<std::chrono::microseconds>& pauseLengths() const { return pauseLengths_; }
 
 private:

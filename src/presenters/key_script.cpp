@@ -164,7 +164,7 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 #endif
     if (fd_ < 0) {
         throw ProgramExit(exitStatus::usage,
-                          "zevra: cannot record to " + path + ": " +
+                          "cannot record to " + path + ": " +
                               (errno == EEXIST ? std::string("a file of that name exists")
                                                : std::string(std::strerror(errno))));
     }
@@ -186,7 +186,7 @@ void KeyRecording::record(Key key) {
             continue;
         }
         if (written <= 0) {
-            throw ProgramExit(exitStatus::error, "zevra: cannot write " + path_ + ": " +
+            throw ProgramExit(exitStatus::error, "cannot write " + path_ + ": " +
                                                      std::strerror(written < 0 ? errno : ENOSPC));
         }
         done += static_cast<std::size_t>(written);

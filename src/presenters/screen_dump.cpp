@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ constexpr const char* folderSeparators = "/";
 #endif
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
-    throw ProgramExit(exitStatus::error, "zevra: cannot write " + path + ": " + why);
+    throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
 // A file being written under a temporary name beside its final one; removed unless it is
@@ -37,7 +38,8 @@ public:
     explicit TemporaryFile(const std::string& path) : path_(path) {
         const std::size_t slash = path.find_last_of(folderSeparators);
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        std::string pattern = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        // A short name of its own, so that any name the folder takes can be written.
+        std::string pattern = path.substr(0, nameStart) + ".zevra-XXXXXX";
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) {
             cannotWrite(path, std::strerror(errno));
@@ -76,7 +78,11 @@ public:
         }
     }
 
-    void putInPlace(ExistingFile existing) {
+    // The whole file on the disk, under its temporary name.
+    void finish() {
+        if (fd_ < 0) {
+            return;
+        }
 #ifdef _WIN32
         const bool kept = ::_commit(fd_) == 0;
 #else
@@ -90,6 +96,10 @@ public:
         if (closed != 0) {
             cannotWrite(path_, std::strerror(errno));
         }
+    }
+
+    void putInPlace(ExistingFile existing) {
+        finish();
 #ifdef _WIN32
         // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
         const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
@@ -131,6 +141,7 @@ private:
 struct PngFailure {
     TemporaryFile* file = nullptr;
     std::string why;
+    bool outOfMemory = false; // an allocation of libpng's or zlib's failed
 };
 
 extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -145,6 +156,16 @@ extern "C" void pngWrite(png_structp png, png_bytep data, png_size_t length) {
     png_error(png, "write");
 }
 extern "C" void pngFlush(png_structp) {}
+extern "C" png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
+    void* memory = std::malloc(size);
+    if (memory == nullptr) {
+        static_cast<PngFailure*>(png_get_mem_ptr(png))->outOfMemory = true;
+    }
+    return memory;
+}
+extern "C" void pngFree(png_structp, png_voidp memory) {
+    std::free(memory);
+}
 extern "C" void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
@@ -174,18 +195,22 @@ struct PngImage {
     png_uint_32 pixelsPerUnitY = 0;
 };
 
-void writePng(const std::string& path, const PngImage& image, ExistingFile existing) {
-    TemporaryFile file(path);
+// Encodes the picture into the file, which stays under its temporary name.
+void encodePng(TemporaryFile& file, const PngImage& image) {
+    const std::string& path = file.path();
     PngFailure failure{&file, {}};
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &failure, pngError,
+                                                pngWarning, &failure, pngAllocate, pngFree);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        cannotWrite(path, "out of memory");
+        throw std::bad_alloc();
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
+        if (failure.outOfMemory) {
+            throw std::bad_alloc();
+        }
         if (!failure.why.empty()) {
             throw ProgramExit(exitStatus::error, failure.why);
         }
@@ -206,12 +231,16 @@ void writePng(const std::string& path, const PngImage& image, ExistingFile exist
     png_write_image(png, const_cast<png_bytepp>(image.rows.data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+}
+
+void writePng(const std::string& path, const PngImage& image, ExistingFile existing) {
+    TemporaryFile file(path);
+    encodePng(file, image);
     file.putInPlace(existing);
 }
 
-} // namespace
-
-void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+// The screen as a picture; the rows point into the screen, which must outlive it.
+PngImage screenImage(const Screen& screen) {
     PngImage image{screenWidth, screenHeight,         PNG_COLOR_TYPE_PALETTE, {},
                    {},          screenPixelsPerUnitX, screenPixelsPerUnitY};
     for (const Rgb& colour : screen.displayPalette()) {
@@ -222,7 +251,13 @@ void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile 
         image.rows.push_back(
             const_cast<png_bytep>(pixels.data() + static_cast<std::ptrdiff_t>(y) * screenWidth));
     }
-    writePng(path, image, existing);
+    return image;
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    writePng(path, screenImage(screen), existing);
 }
 
 void writeRgbPng(const std::string& path, const RgbPicture& picture, ExistingFile existing) {
@@ -305,8 +340,17 @@ void writeScreenText(const std::string& path, const Screen& screen) {
 }
 
 void writeScreenDump(const std::string& path, const Screen& screen) {
-    writeScreenPng(path + ".png", screen);
-    writeScreenText(path + ".txt", screen);
+    // Both whole before either is put in place: a failure leaves the pair of an earlier run
+    // as it was, never a new picture beside an old text.
+    TemporaryFile picture(path + ".png");
+    encodePng(picture, screenImage(screen));
+    TemporaryFile text(path + ".txt");
+    const std::string cells = screenText(screen);
+    text.write(cells.data(), cells.size());
+    picture.finish();
+    text.finish();
+    picture.putInPlace(ExistingFile::replace);
+    text.putInPlace(ExistingFile::replace);
 }
 
 } // namespace zevra

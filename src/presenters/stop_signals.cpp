@@ -15,7 +15,12 @@ namespace zevra {
 
 namespace {
 
+#ifdef SIGHUP
+// SIGHUP: the terminal closed, and the run ends as when it is asked to.
+constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
+#else
 constexpr std::array<int, 2> stopSignals = {SIGINT, SIGTERM};
+#endif
 
 volatile std::sig_atomic_t caught = 0;
 
@@ -104,7 +109,14 @@ std::size_t indexOf(int signal) {
 
 extern "C" void rememberStopSignal(int signal) {
     caught = signal;
-    const Handler next = earlier[indexOf(signal)].chained;
+    Handler next = earlier[indexOf(signal)].chained;
+#ifdef SIGHUP
+    // The window's event loop wakes for SIGINT and SIGTERM only: a hang-up is passed on as a
+    // request to end, and the status still tells it (129).
+    if (signal == SIGHUP && next == nullptr) {
+        next = earlier[indexOf(SIGTERM)].chained;
+    }
+#endif
     if (next != nullptr && next != SIG_DFL && next != SIG_IGN) {
         next(signal);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// SIGINT and SIGTERM: remembered when they come and acted on where a run can stop cleanly, so
-// that a headless run still writes its dump and every run stopped by one ends with 128 + signal.
+// SIGINT, SIGTERM and SIGHUP: remembered when they come and acted on where a run can stop
+// cleanly, so that a headless run still writes its dump and every run stopped by one ends with
+// 128 + signal. SIGQUIT keeps its core dump.
 
 namespace zevra {
 

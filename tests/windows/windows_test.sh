@@ -78,6 +78,19 @@ for frame in "$work"/linux-frames/*; do
         fail "the frame $(basename "$frame") differs"
 done
 
+# Names beyond the ANSI code page: the same game from a script in a folder of Japanese name,
+# dumped there.
+mkdir -p "$work/日本"
+cp "$work/won.keys" "$work/日本/鍵.keys"
+status=0
+(cd "$work" && wine "$exe" --headless --keys '日本\鍵.keys' --dump '日本\出力' \
+    --dump-each '日本\コマ') 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "the game from 日本\\鍵.keys ended with $status: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/日本/出力.png" || fail "the dump in 日本 differs"
+cmp -s "$work/linux.txt" "$work/日本/出力.txt" || fail "the text dump in 日本 differs"
+[ "$(ls "$work/日本/コマ" | wc -l)" -eq "$(ls "$work/linux-frames" | wc -l)" ] ||
+    fail "--dump-each 日本\\コマ wrote $(ls "$work/日本/コマ" | wc -l) files"
+
 # A bad key script: status 2 and its one-line message.
 printf '5\n{Foo}\n' >"$work/bad.keys"
 status=0
@@ -85,6 +98,24 @@ wine "$exe" --headless --keys "$(windows_path "$work/bad.keys")" 2>"$work/err" |
 [ "$status" -eq 2 ] || fail "a bad key script ended with $status"
 grep -q "^zevra: key script line 2, column 1: unknown key name {Foo}" "$work/err" ||
     fail "a bad key script said: $(cat "$work/err")"
+
+# A dump over the key script, named or on standard input: refused, the script as it was.
+printf '5\n0\nn' >"$work/victim.txt"
+cp "$work/victim.txt" "$work/victim.before"
+for how in named stdin; do
+    status=0
+    if [ "$how" = named ]; then
+        (cd "$work" && wine "$exe" --headless --keys victim.txt --dump victim) 2>"$work/err" ||
+            status=$?
+    else
+        (cd "$work" && wine "$exe" --headless --dump victim <victim.txt) 2>"$work/err" ||
+            status=$?
+    fi
+    [ "$status" -eq 2 ] || fail "a dump over the $how script ended with $status"
+    cmp -s "$work/victim.txt" "$work/victim.before" || fail "a dump replaced the $how script"
+    grep -q "^zevra: --dump victim would overwrite the key script victim.txt" "$work/err" ||
+        fail "a dump over the $how script said: $(cat "$work/err")"
+done
 
 # The window: keys typed with xdotool, the picture compared at 4:3 with the headless dump.
 printf '5\n0\n' | "$zevra" --headless --dump "$work/board" || [ $? -eq 3 ]
