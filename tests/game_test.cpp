@@ -471,6 +471,42 @@ TEST(Clicks, TypeOnlyWhereAndWhenTheGameOffersThem) {
     EXPECT_EQ(playByClicks("5\n0\n", {"y"}).step, Step::newGame);
 }
 
+// A player who clicks hole 12's disc while the game pauses on a message.
+class ClickingInPauses : public HeadlessPresenter {
+public:
+    explicit ClickingInPauses(std::string_view script)
+        : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
+    void offerClicks(std::span<const ClickTarget> targets) override {
+        targets_.assign(targets.begin(), targets.end());
+    }
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
+        click(keys);
+        HeadlessPresenter::pause(length, screen, keys);
+    }
+
+private:
+    void click(KeyQueue& keys) {
+        const Point p = holeDiscTopLeft(12);
+        for (const ClickTarget& target : targets_) {
+            if (target.contains({p.x + 20, p.y + 15})) {
+                for (const Key key : target.keys) {
+                    keys.push(key);
+                }
+            }
+        }
+    }
+    std::vector<ClickTarget> targets_;
+};
+
+TEST(Clicks, AClickDuringAPauseIsTypedAhead) {
+    // "No where to jump!" pauses; the click on 12 during it is the next source.
+    ClickingInPauses presenter("5\n1\n");
+    const Outcome outcome = testing::playWith(presenter);
+    EXPECT_EQ(outcome.step, Step::askDestinationHole);
+    EXPECT_TRUE(outcome.showsAt(20, 1, "enter number of block to move from. 0 to quit? 12"))
+        << outcome.row(20);
+}
+
 TEST(Clicks, FollowTheBoardWhenTheTextAreaScrollsItUp) {
     // Two lines that are no number at the destination prompt scroll the board up two rows.
     const std::string scrolled = "1\n4\nabc\nxyz\n";

@@ -162,9 +162,10 @@ Step Game::askSourceHole() {
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(29));
     screen_.moveCursor(sourceRow, 1, turnCursor);
+    // The discs stay clickable through the turn, its redraws and pauses included: a click there
+    // is typed ahead, as a key would be. Only the end of the game takes them away.
     console_.offerClicks(holeClickTargets(), holesDrawnAt_);
     sourceHole_ = console_.inputNumber(messages::sourcePrompt);
-    console_.offerClicks({});
     // Columns 30 to 49 go too: a message stays in view until the next source is entered.
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(49));
@@ -198,7 +199,6 @@ Step Game::askDestinationHole() {
     screen_.moveCursor(destinationRow, 1);
     console_.offerClicks(holeClickTargets(), holesDrawnAt_);
     destinationHole_ = console_.inputNumber(messages::destinationPrompt);
-    console_.offerClicks({});
     const auto destination = holeNamed(destinationHole_);
     if (!destination) {
         return Step::redrawBoard;
