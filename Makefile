@@ -6,13 +6,13 @@ PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
 	desktop-file-utils appstream groff-base man-db file lintian dpkg-dev valgrind \
-	xvfb xdotool openbox libx11-dev shellcheck strace
+	xvfb xdotool openbox libx11-dev shellcheck strace clang-tidy
 FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: play build web web-test windows windows-test install deb deb-check test unit-tests memcheck \
-	fuzz-smoke format-check format shellcheck clean
+	fuzz-smoke format-check format shellcheck tidy clean
 
 play: build
 	./build/release/zevra $(ARGS)
@@ -70,7 +70,7 @@ deb-check: deb
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	ctest --preset deb
 
-test: format-check shellcheck unit-tests memcheck fuzz-smoke deb-check web-test windows-test
+test: format-check shellcheck tidy unit-tests memcheck fuzz-smoke deb-check web-test windows-test
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:
@@ -103,6 +103,12 @@ format:
 shellcheck:
 	@scripts/ensure-packages shellcheck
 	shellcheck -x $$(scripts/shell-scripts)
+
+# clang-tidy over src/ with the committed .clang-tidy, from the tests' compile commands.
+tidy:
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	cmake --preset test
+	run-clang-tidy -quiet -p build/test "$(CURDIR)/src/"
 
 clean:
 	rm -rf build

@@ -307,7 +307,7 @@ int run(int argc, char** argv) {
         std::cerr << usageText();
         return exitStatus::usage;
     }
-    const Options& options = std::get<Options>(parsed);
+    const auto& options = std::get<Options>(parsed);
     switch (options.action) {
     case Options::Action::help:
         return printOut(usageText());
@@ -385,6 +385,12 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("zevra: out of memory\n", stderr);
+        return exitStatus::error;
+    } catch (const std::exception& error) {
+        // Whatever a library threw that nothing of ours expected: a line, never an abort.
+        std::fputs("zevra: ", stderr);
+        std::fputs(error.what(), stderr);
+        std::fputs("\n", stderr);
         return exitStatus::error;
     }
 }
