@@ -264,6 +264,25 @@ TEST_F(CliTest, ASignalWhileTheWindowsScriptWaitsEndsTheRun) {
     }
 }
 
+// A stop signal the parent set to be ignored (nohup, a background job) stays ignored: the run
+// goes on and ends as it would have.
+TEST_F(CliTest, AStopSignalTheParentIgnoredStaysIgnored) {
+    StartedRun started = start(
+        dir, {"/bin/sh", "-c",
+              std::string("trap '' TERM; exec '") + ZEVRA_BINARY + "' --headless --dump shot"});
+    const std::string keys = "5\n";
+    ASSERT_EQ(::write(started.feed, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(started.pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int raw = 0;
+    EXPECT_EQ(::waitpid(started.pid, &raw, WNOHANG), 0) << "ended by a signal it was to ignore";
+    // The script ends: the game plays it and ends as its keys run out.
+    ::close(started.feed);
+    ::waitpid(started.pid, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3) << "status " << raw;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+}
 
 } // namespace
 } // namespace zevra

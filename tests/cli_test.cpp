@@ -180,6 +180,11 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     std::ofstream(dir / "game.txt") << "5\n0\nn";
     fs::create_directories(dir / "old-run");
     std::ofstream(dir / "old-run" / "0001.png") << "an earlier run's frame";
+    std::ofstream(dir / "picture.png") << "5\n0\nn";
+    fs::create_directories(dir / "old-text");
+    std::ofstream(dir / "old-text" / "0007.txt") << "an earlier run's text";
+    fs::create_directories(dir / "old-frames");
+    std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
     const std::string dump = " --dump shot";
@@ -206,6 +211,13 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "--dump game would overwrite the key script game.txt"},
         {"dump-each into an earlier run's frames", "--headless --dump-each old-run", "5\n0\nn", 2,
          "old-run already holds frames of another run (0001.png)"},
+        {"a dump over its own key script's picture name",
+         "--headless --keys picture.png --dump picture", "", 2,
+         "--dump picture would overwrite the key script picture.png"},
+        {"dump-each into an earlier run's texts", "--headless --dump-each old-text", "5\n0\nn", 2,
+         "old-text already holds frames of another run (0007.txt)"},
+        {"dump-frames into an earlier run's frames", "--headless --dump-frames old-frames",
+         "5\n0\nn", 2, "old-frames already holds frames of another run (00001.png)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
         // The blank screen's picture fits in 1,024 bytes, its text does not.
@@ -426,6 +438,11 @@ TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {
     const ProgramRun r = run("--headless --keys big.txt --dump shot");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "zevra: key script big.txt is larger than 64 MiB\n");
+    EXPECT_FALSE(fs::exists(dir / "shot.png")) << "the game never started";
+    // The same limit for a script on standard input.
+    const ProgramRun piped = run("--headless --dump shot", std::string(largestKeyScript + 1, '1'));
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "zevra: key script standard input is larger than 64 MiB\n");
     EXPECT_FALSE(fs::exists(dir / "shot.png")) << "the game never started";
 }
 

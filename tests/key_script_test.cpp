@@ -27,6 +27,10 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
                                 Key::typed('c'), keys::enter}));
     EXPECT_EQ(keysOf("{{}"), (std::vector<Key>{Key::typed('{'), Key::typed('}')}));
     EXPECT_EQ(keysOf(""), std::vector<Key>{});
+    // A line feed after any key, named or not, is an Enter of its own.
+    EXPECT_EQ(keysOf("{Esc}\n5\n{Tab}\r\n"),
+              (std::vector<Key>{keys::escape, keys::enter, Key::typed('5'), keys::enter, keys::tab,
+                                keys::enter}));
     EXPECT_EQ(keysOf("{Enter}{Backspace}{Esc}{Tab}"),
               (std::vector<Key>{keys::enter, keys::backspace, keys::escape, keys::tab}));
 }
