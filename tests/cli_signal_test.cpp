@@ -33,9 +33,13 @@ struct StartedRun {
     int feed = -1; // the pipe's writing end
 };
 
-std::vector<std::string> zevra(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), ZEVRA_BINARY);
-    return arguments;
+std::vector<std::string> zevra(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{ZEVRA_BINARY};
+    command.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        command.push_back(argument);
+    }
+    return command;
 }
 
 StartedRun start(const fs::path& dir, const std::vector<std::string>& command,

@@ -379,6 +379,25 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
     }
+    // The window's start under the same limits, with no display to reach: loading the window
+    // module and SDL's libraries may run out too, which is said as such, never as a missing
+    // display, and never ends in an abort.
+    int noDisplay = 0;
+    for (int limit = lowest - 100; limit < 64 * 1024 && noDisplay < 5; limit += 50) {
+        const ProgramRun r = run("--windowed", "",
+                                 "ulimit -v " + std::to_string(limit) +
+                                     "; env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");
+        if (r.status == 1) {
+            EXPECT_EQ(r.err, "zevra: out of memory\n") << limit << " KiB";
+        } else if (r.status == 2) {
+            ++noDisplay;
+            EXPECT_TRUE(r.err.starts_with("zevra: no display available"))
+                << limit << " KiB: " << r.err;
+        } else {
+            EXPECT_EQ(r.status, 127) << limit << " KiB: " << r.err;
+        }
+    }
+    EXPECT_EQ(noDisplay, 5) << "no limit was enough to look for a display";
 #endif
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <variant>
@@ -113,7 +113,9 @@ protected:
     void TearDown() override { std::filesystem::remove(path); }
     std::string contents() const {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     std::filesystem::path path;
 };

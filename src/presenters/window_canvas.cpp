@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace zevra {
 
@@ -18,6 +19,10 @@ constexpr int defaultWindowWidth = 1280;
 constexpr int defaultWindowHeight = 960;
 
 [[noreturn]] void noDisplay(const std::string& why) {
+    // SDL's own word for a failed allocation: out of memory, not a missing display.
+    if (why == "Out of memory") {
+        throw std::bad_alloc();
+    }
     throw ProgramExit(exitStatus::usage,
                       "zevra: no display available (" + why + "); try --headless");
 }

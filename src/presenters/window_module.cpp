@@ -15,8 +15,11 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 } // namespace zevra
 #else
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace zevra {
@@ -49,7 +52,14 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
     // Kept loaded for the rest of the run: the presenter's code is in it.
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        throw cannot(::dlerror());
+        const std::string why = ::dlerror();
+        // No room to map the module or SDL's libraries (the loader says so in its own words,
+        // with no error number): out of memory, not a window that cannot open.
+        if (why.ends_with("failed to map segment from shared object") ||
+            why.find(std::strerror(ENOMEM)) != std::string::npos) {
+            throw std::bad_alloc();
+        }
+        throw cannot(why);
     }
     auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
     if (make == nullptr) {
