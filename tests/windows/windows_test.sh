@@ -88,8 +88,9 @@ status=0
 [ "$status" -eq 0 ] || fail "the game from 日本\\鍵.keys ended with $status: $(cat "$work/err")"
 cmp -s "$work/linux.png" "$work/日本/出力.png" || fail "the dump in 日本 differs"
 cmp -s "$work/linux.txt" "$work/日本/出力.txt" || fail "the text dump in 日本 differs"
-[ "$(ls "$work/日本/コマ" | wc -l)" -eq "$(ls "$work/linux-frames" | wc -l)" ] ||
-    fail "--dump-each 日本\\コマ wrote $(ls "$work/日本/コマ" | wc -l) files"
+count() { find "$1" -mindepth 1 -maxdepth 1 | wc -l; }
+[ "$(count "$work/日本/コマ")" -eq "$(count "$work/linux-frames")" ] ||
+    fail "--dump-each 日本\\コマ wrote $(count "$work/日本/コマ") files"
 
 # A bad key script: status 2 and its one-line message.
 printf '5\n{Foo}\n' >"$work/bad.keys"
