@@ -1,6 +1,7 @@
 // The entry of the web page: the game on the page's canvas, keys from the page. Every call
 // between the two is declared in presenters/web_bridge.hpp.
 
+#include "core/coach.hpp"
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/web_bridge.hpp"
@@ -12,6 +13,11 @@
 namespace {
 
 zevra::Console* runningConsole = nullptr;
+
+// The coach watches every game, working nothing out until the page turns it on; from then on
+// its line goes to the page at each turn.
+zevra::Coach coach;
+bool coachSpeaks = false;
 
 // The page's step for each of the game's steps that waits for input; the others ask nothing.
 constexpr std::array<zevra::page::Step, 10> pageSteps = {
@@ -43,8 +49,14 @@ zevra::page::State stateOf(const zevra::Game& game) {
 
 } // namespace
 
-// The page's calls into the game that read the screen.
+// The page's calls into the game that read the screen, and the coach's switch.
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void zevraCoach(int on) {
+    coachSpeaks = on != 0;
+    zevra::page::tellCoachLine(coachSpeaks ? coach.lineNow() : std::string{});
+}
+
 
 EMSCRIPTEN_KEEPALIVE const char* zevraScreenText() {
     static std::array<char, zevra::textRows * zevra::textColumns + 1> text{};
@@ -83,6 +95,13 @@ int main() {
     runningConsole = &console;
     static zevra::Game game(console);
     runningGame = &game;
+    game.onStep([](zevra::Step step, const zevra::Board& board) {
+        if (!coachSpeaks) {
+            coach.watch(step, board);
+        } else if (const auto line = coach.lineFor(step, board)) {
+            zevra::page::tellCoachLine(*line);
+        }
+    });
     int status = zevra::exitStatus::success;
     try {
         game.play();

@@ -66,6 +66,24 @@ TEST(Coach, SaysWhenTheGameCannotBeWonAndWhenItWasWonAtBest) {
     EXPECT_EQ(outlookLine(0b100'0000'0000'0001), "Cannot be won now: best is 2 pegs left");
 }
 
+TEST(Coach, WatchingSilentlyItCanSpeakForTheBoardAtAnyStep) {
+    Board board{};
+    resetBoard(board);
+    board[5] = empty;
+    Coach coach;
+    EXPECT_EQ(coach.lineNow(), "") << "nothing watched yet";
+    coach.watch(Step::newGame, board);
+    EXPECT_EQ(coach.lineNow(), "");
+    coach.watch(Step::askSourceHole, board);
+    coach.watch(Step::askDestinationHole, board);
+    EXPECT_EQ(coach.lineNow(), "Can still be won: 1,550 ways");
+    coach.watch(Step::endGame, board);
+    EXPECT_EQ(coach.lineNow(), "Left 14 pegs; the best from this start is 1 peg");
+    // A new game forgets the old start.
+    coach.watch(Step::newGame, board);
+    EXPECT_EQ(coach.lineNow(), "");
+}
+
 TEST(Coach, NeverChangesTheGame) {
     const std::string script = "5\n14\n5\n12\n14\n0\ny\n4\n0\nn";
     AsideRecorder off(script);

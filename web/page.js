@@ -11,6 +11,8 @@ const controls = document.getElementById("controls");
 const keypadToggle = document.getElementById("keypad-toggle");
 const fullButton = document.getElementById("full");
 const notice = document.getElementById("notice");
+const coachToggle = document.getElementById("coach-toggle");
+const coachLine = document.getElementById("coach-line");
 
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
 const counts = { layouts: 0, pictures: 0, refused: 0 };
@@ -43,6 +45,7 @@ const game = {
     return [packed & 0xffff, packed >>> 16];
   },
   longestKeyRun() { return this.module ? this.module._zevraLongestKeyRun() : 0; },
+  coach(on) { this.deliver((m) => { m._zevraCoach(on ? 1 : 0); return 1; }); },
   screenText() { return this.module.UTF8ToString(this.module._zevraScreenText(), 25 * 80); },
   screen() {
     const m = this.module, pointer = m._zevraScreenPixels(), palette = [];
@@ -70,6 +73,7 @@ const game = {
       stateShown();
     },
     ended: () => ended(),
+    coachLine: (line) => coachSays(line),
   },
   started(module) {
     this.module = module;
@@ -280,6 +284,8 @@ function stateShown() {
   for (let row = 0; row < 25; ++row) lines.push(text.substr(row * 80, 80).trimEnd());
   const news = lines.filter((line, row) => row >= 11 && line !== "" && line !== spoken[row]);
   spoken = lines;
+  // The coach's line, when it is on, is said with each new prompt.
+  if (news.length > 0 && coachOn && coachLine.textContent !== "") news.push(coachLine.textContent);
   if (news.length > 0) document.getElementById("live").textContent = news.join(". ");
   visible.setAttribute("aria-label", description(game.state));
 }
@@ -292,6 +298,24 @@ function description({ step, pegs, sourceHole }) {
              `${empty} ${empty === 1 ? "hole" : "holes"} empty.`;
   if (step === STEP.destination && sourceHole > 0) text += ` Moving the peg in hole ${sourceHole}.`;
   return text;
+}
+
+// ---- The coach, off unless the player turns it on (and remembered): the game says in the
+// strip, and to a screen reader, whether the board can still be won. Off, it works out nothing.
+const COACH = "zevra-coach";
+function remembered() {
+  try { return window.localStorage; } catch { return null; }
+}
+let coachOn = remembered()?.getItem(COACH) === "on";
+function showCoach(on) {
+  coachOn = on;
+  coachToggle.setAttribute("aria-pressed", String(on));
+  try { remembered()?.setItem(COACH, on ? "on" : "off"); } catch { /* not kept: still works */ }
+  game.coach(on);
+}
+function coachSays(line) {
+  coachLine.textContent = line;
+  if (line !== "") document.getElementById("live").textContent = line;
 }
 
 function ended() {
@@ -342,6 +366,7 @@ window.addEventListener("resize", layoutAtNextFrame);
 const backToGame = (action) => () => { action(); visible.focus(); };
 if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen));
 keypadToggle.addEventListener("click", backToGame(() => showKeypad(!keypadShown)));
+coachToggle.addEventListener("click", backToGame(() => showCoach(!coachOn)));
 // Another game: the page again, from the browser's cache (or the service worker's) offline.
 document.getElementById("again").addEventListener("click", backToGame(() => location.reload()));
 
@@ -405,5 +430,6 @@ if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
   navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 showKeypad(keypadShown);
+showCoach(coachOn);
 visible.focus();
 start();

@@ -56,30 +56,42 @@ void coachGame(Game& game, Console& console) {
     });
 }
 
-std::optional<std::string> Coach::lineFor(Step step, const Board& board) {
-    switch (step) {
-    case Step::newGame:
+void Coach::watch(Step step, const Board& board) {
+    if (step == Step::newGame) {
         start_.reset();
-        return std::string{};
-    case Step::askSourceHole:
-        if (!start_) {
-            start_ = positionOf(board);
-        }
-        return outlookLine(positionOf(board));
-    case Step::endGame: {
-        const int left = std::popcount(positionOf(board));
-        if (!start_) {
-            return std::string{};
-        }
-        const int best = outlookOf(*start_).fewestPegs;
-        if (left <= best) {
-            return "Left " + pegsText(left) + ": the best there is from this start";
-        }
-        return "Left " + pegsText(left) + "; the best from this start is " + pegsText(best);
+    } else if (step == Step::askSourceHole && !start_) {
+        start_ = positionOf(board);
     }
-    default:
+    lastStep_ = step;
+    lastBoard_ = board;
+}
+
+std::optional<std::string> Coach::lineFor(Step step, const Board& board) {
+    watch(step, board);
+    // The line changes when a turn begins, when the game ends and when a new one is set up.
+    if (step != Step::newGame && step != Step::askSourceHole && step != Step::endGame) {
         return std::nullopt;
     }
+    return lineOf(step, board);
+}
+
+std::string Coach::lineNow() const {
+    return lineOf(lastStep_, lastBoard_);
+}
+
+std::string Coach::lineOf(Step step, const Board& board) const {
+    if (!start_ || step == Step::startUp || step == Step::newGame) {
+        return {};
+    }
+    if (step != Step::endGame && step != Step::endProgram) {
+        return outlookLine(positionOf(board));
+    }
+    const int left = std::popcount(positionOf(board));
+    const int best = outlookOf(*start_).fewestPegs;
+    if (left <= best) {
+        return "Left " + pegsText(left) + ": the best there is from this start";
+    }
+    return "Left " + pegsText(left) + "; the best from this start is " + pegsText(best);
 }
 
 } // namespace zevra

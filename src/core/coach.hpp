@@ -31,10 +31,19 @@ public:
     // The line for the step the game is about to run, or none when the line stays as it is.
     // An empty line: nothing to say (the board is being set up).
     std::optional<std::string> lineFor(Step step, const Board& board);
+    // Only notes the step and the board (where the game started), working nothing out: for a
+    // coach that may be asked to speak later.
+    void watch(Step step, const Board& board);
+    // The line for the game as it stands at the last step watched.
+    std::string lineNow() const;
 
 private:
+    std::string lineOf(Step step, const Board& board) const;
+
     // The position the game started from, known once its first turn is asked for.
     std::optional<Position> start_;
+    Step lastStep_ = Step::startUp;
+    Board lastBoard_{};
 };
 
 } // namespace zevra

@@ -1,6 +1,7 @@
 #include "presenters/web_bridge.hpp"
 
 #include <emscripten.h>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,9 @@ EM_JS(void, tellPageTheState, (int step, int pegs, int sourceHole), {
     Module.zevraPage.state(step, pegs, sourceHole);
 });
 EM_JS(void, tellPageTheGameEnded, (int status), { Module.zevraPage.ended(status); });
+EM_JS(void, tellPageTheCoachLine, (const char* line), {
+    Module.zevraPage.coachLine(UTF8ToString(line));
+});
 // clang-format on
 
 } // namespace
@@ -43,6 +47,11 @@ void tellState(const State& state) {
 
 void tellEnded(int status) {
     tellPageTheGameEnded(status);
+}
+
+void tellCoachLine(std::string_view line) {
+    const std::string text(line);
+    tellPageTheCoachLine(text.c_str());
 }
 
 } // namespace zevra::page

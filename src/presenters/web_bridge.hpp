@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zevra::page {
 
@@ -41,6 +42,8 @@ void sleep(int milliseconds);
 void tellState(const State& state);
 // The game has ended with that status; the last screen stays readable.
 void tellEnded(int status);
+// The coach's line beside the picture (empty: none), while the page's coach is on.
+void tellCoachLine(std::string_view line);
 
 } // namespace zevra::page
 
@@ -56,6 +59,8 @@ int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight);
 int zevraPrescale(int canvasWidth, int canvasHeight);
 // The most keys the game has taken between two turns it gave the page.
 int zevraLongestKeyRun();
+// The coach on (1) or off (0): while it is on, the game tells the page its line at each turn.
+void zevraCoach(int on);
 // The screen's 25 rows of 80 cells of text, its 640 x 350 colour indices and its colours.
 const char* zevraScreenText();
 const std::uint8_t* zevraScreenPixels();

@@ -1,10 +1,12 @@
 // The page's own behaviour around the game, run by web_test.mjs: what the picture is said to
-// show, where the focus goes after the page's controls, the full-screen button and the keypad
-// toggle's state, a flood of keys, a storm of resize events, and a game that fails to start
-// from a damaged kept copy.
+// show, where the focus goes after the page's controls, a click on the board scrolled up, the
+// coach, the full-screen button and the keypad toggle's state, a flood of keys, a storm of
+// resize events, and a game that fails to start from a damaged kept copy.
+import { execFileSync } from "node:child_process";
+
 const jump = (from, to) => `${from}\n${to}\n`;
 
-export async function pageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
+export async function pageChecks({ browser, origin, zevraBinary, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
   const open = async (context) => {
     const page = await context.newPage();
@@ -52,6 +54,53 @@ export async function pageChecks({ browser, origin, headlessDump, waitForPicture
   if (await focused(board) !== "screen") fail(`after Play again the focus is on "${await focused(board)}"`);
   await board.keyboard.type("5\n");
   await waitForPicture(headlessDump("5\n", "focus"), "keys typed after Play again", board);
+
+  // After two lines that are no number scroll the board up two text rows, a click on hole 1's
+  // disc as shown makes the jump 4 over 2 into 1.
+  await board.reload();
+  await prompted(board);
+  await board.keyboard.type("1\n4\nabc\nxyz\n");
+  await waitForPicture(headlessDump("1\n4\nabc\nxyz\n", "scroll"), "the scrolled board", board);
+  const box = await board.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  // Hole 1's image stands at (320, 50); its disc's middle is 20 pixels in, two rows of 14 up.
+  await board.mouse.click(box[0] + (320 + 20.5) * box[2] / 640, box[1] + (50 + 20.5 - 28) * box[3] / 350);
+  await waitForPicture(headlessDump("1\n4\nabc\nxyz\n1\n", "scrolled-jump"),
+                       "the jump made by a click on the scrolled disc", board);
+
+  // The coach, off at first: turned on, the strip and the live region say what the board can
+  // come to (the start's count as --solve gives it), the picture the same; remembered across a
+  // reload; turned off, it says nothing.
+  await board.reload();
+  await prompted(board);
+  const coachLine = () => board.textContent("#coach-line");
+  if (await coachLine() !== "") fail(`the coach speaks unasked: "${await coachLine()}"`);
+  const solved = execFileSync(zevraBinary, ["--solve", "5"], { encoding: "utf8" });
+  const ways = solved.match(/empty: ([0-9,]+) ways/)[1];
+  await board.click("#coach-toggle");
+  if (await focused(board) !== "screen") fail("after Coach the focus is not on the game");
+  await board.keyboard.type("5\n");
+  await board.waitForFunction((text) => document.getElementById("coach-line").textContent === text,
+                              `Can still be won: ${ways} ways`, { timeout: 5000 })
+    .catch(async () => fail(`the coach at the start says "${await coachLine()}"`));
+  await board.keyboard.type("14\n5\n");
+  await board.waitForFunction((first) => {
+    const line = document.getElementById("coach-line").textContent;
+    return /^Can still be won: [0-9,]+ ways?$/.test(line) && line !== first;
+  }, `Can still be won: ${ways} ways`, { timeout: 5000 })
+    .catch(async () => fail(`the coach after a move says "${await coachLine()}"`));
+  if (!(await board.textContent("#live")).includes("Can still be won"))
+    fail(`the live region says "${await board.textContent("#live")}" with the coach on`);
+  await waitForPicture(headlessDump("5\n14\n5\n", "coached"), "the picture with the coach on", board);
+  await board.reload();
+  await prompted(board);
+  if (await board.getAttribute("#coach-toggle", "aria-pressed") !== "true") fail("the coach was not remembered");
+  await board.click("#coach-toggle");
+  await board.keyboard.type("5\n");
+  await waitForPicture(headlessDump("5\n", "focus"), "the prompt with the coach off", board);
+  if (await coachLine() !== "") fail(`the coach, off, says "${await coachLine()}"`);
 
   // The keypad toggle's state follows the keypad, on a desktop (hidden at first) and on a phone
   // (shown at first).

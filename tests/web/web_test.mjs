@@ -319,7 +319,7 @@ try {
   await waitForPicture(headlessDump("5\n", "eager"), "the board after keys typed early", eager);
   await eager.close();
 
-  await pageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await pageChecks({ browser, origin, zevraBinary: zevra, headlessDump, waitForPicture, prompted, fail });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
@@ -340,7 +340,9 @@ try {
   });
   await waitForPicture(headlessDump("x\n".repeat(1000), "burst"), "the screen after 1,000 lines", burst);
   const [longest, keyRun] = await burst.evaluate(() => [window.longestTask, window.zevra.longestKeyRun()]);
-  if (keyRun < 64 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
+  // How few keys a turn takes depends on the machine's speed (the 30 ms rule): only the most
+  // is a check.
+  if (keyRun < 1 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
   console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
               `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
   await burst.reload();
