@@ -546,6 +546,24 @@ public:
     std::vector<Wait> seen;
 };
 
+TEST(Clicks, TheReplyTargetsGoOnceTheQuestionIsAnswered) {
+    int missed = 0;
+    // Y answers; a second click on <Y>, at the new game's blank-hole prompt, types nothing.
+    const Outcome again = playByClicks("5\n0\n", {"y", "y"}, &missed);
+    EXPECT_EQ(again.step, Step::newGame);
+    EXPECT_EQ(missed, 1);
+}
+
+TEST(Turn, TheTurnPromptsShowTheTurnsCursorShape) {
+    // The source prompt sets it (scan lines 6 to 2); the destination prompt keeps it.
+    for (const char* keys : {"5\n", "5\n12\n"}) {
+        TargetWatcher watcher(keys);
+        testing::playWith(watcher);
+        ASSERT_FALSE(watcher.seen.empty());
+        EXPECT_EQ(watcher.seen.back().screen.cursorShape(), (CursorShape{6, 2})) << keys;
+    }
+}
+
 TEST(Clicks, EachTargetEndsWhereItsPictureEnds) {
     TargetWatcher watcher("5\n0\n");
     testing::playWith(watcher);
