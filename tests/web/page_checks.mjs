@@ -70,6 +70,19 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   await waitForPicture(headlessDump("1\n4\nabc\nxyz\n1\n", "scrolled-jump"),
                        "the jump made by a click on the scrolled disc", board);
 
+  // Every key of the keypad types its own key: a game typed on it alone shows what the same
+  // keys typed show.
+  await board.reload();
+  await prompted(board);
+  await board.click("#keypad-toggle");
+  const pad = async (...names) => {
+    for (const name of names) await board.click(`#keypad button[aria-label="${name}"]`);
+  };
+  await pad("1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ".", "-", "Backspace", "Clear", "1", "Enter");
+  await pad("4", "Enter", "1", "Enter", "0", "Enter", "N");
+  await waitForPicture(headlessDump("1234567890.-{Backspace}{Esc}1\n4\n1\n0\nn", "keypad"),
+                       "the game typed on the keypad", board);
+
   // The coach, off at first: turned on, the strip and the live region say what the board can
   // come to (the start's count as --solve gives it), the picture the same; remembered across a
   // reload; turned off, it says nothing.
