@@ -260,7 +260,7 @@ int runWindowed(const Options& options) {
                                 options.scale,
                                 options.screenshotDirectory.value_or(""),
                                 {},
-                                options.keyDelayMs.value_or(150)};
+                                options.keyDelayMs.value_or(defaultKeyDelayMs)};
         if (options.keysFile) {
             settings.playback = readKeyScript(options.keysFile).keys;
         }

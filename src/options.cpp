@@ -51,7 +51,9 @@ std::string usageText() {
            "  --scale N        a window of N x 640 by N x 480 pixels (1 to 16), as far as it fits\n"
            "  --screenshot-dir DIR  where F12 saves screenshots (default: the Pictures folder)\n"
            "  --record FILE    write every key of the game to FILE as a key script\n"
-           "  --key-delay MS   in the window, play --keys back one key every MS ms (default 150)\n"
+           "  --key-delay MS   in the window, play --keys back one key every MS ms (default " +
+           std::to_string(defaultKeyDelayMs) + ")\n" +
+           "
            "  --coach          the window's title bar says whether the board can still be won\n"
            "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
            "  --headless       play without a window: keys from a key script, screen to files\n"

@@ -9,6 +9,9 @@
 
 namespace zevra {
 
+// A key script played back in the window: one key every so many milliseconds, unless told.
+inline constexpr int defaultKeyDelayMs = 150;
+
 struct Options {
     enum class Action { play, help, version, solve };
     Action action = Action::play;
