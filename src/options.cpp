@@ -53,7 +53,6 @@ std::string usageText() {
            "  --record FILE    write every key of the game to FILE as a key script\n"
            "  --key-delay MS   in the window, play --keys back one key every MS ms (default " +
            std::to_string(defaultKeyDelayMs) + ")\n" +
-           "
            "  --coach          the window's title bar says whether the board can still be won\n"
            "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
            "  --headless       play without a window: keys from a key script, screen to files\n"
