@@ -35,7 +35,30 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
         return WindowFit{2 * screenWidth, 2 * scaleUnitHeight, std::nullopt};
     }
     const Rect fit = fitDisplayAspect(roomWidth, roomHeight);
+    if (fit.width < smallestWindowWidth || fit.height < smallestWindowHeight) {
+        return WindowFit{smallestWindowWidth, smallestWindowHeight, std::nullopt};
+    }
     return WindowFit{fit.width, fit.height, std::nullopt};
+}
+
+Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame) {
+    const WindowFit fit = fitWindow(scale, usable.width, usable.height, frame);
+    const int outerWidth = fit.width + frame.left + frame.right;
+    const int outerHeight = fit.height + frame.top + frame.bottom;
+    return Rect{usable.x + std::max((usable.width - outerWidth) / 2, 0) + frame.left,
+                usable.y + std::max((usable.height - outerHeight) / 2, 0) + frame.top, fit.width,
+                fit.height};
+}
+
+Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
+                             const std::optional<Rect>& before) {
+    if (before && before->width >= smallestWindowWidth && before->height >= smallestWindowHeight &&
+        before->x - frame.left >= usable.x && before->y - frame.top >= usable.y &&
+        before->x + before->width + frame.right <= usable.x + usable.width &&
+        before->y + before->height + frame.bottom <= usable.y + usable.height) {
+        return *before;
+    }
+    return placeWindow(scale, usable, frame);
 }
 
 Prescale prescaleFor(const Rect& target) {

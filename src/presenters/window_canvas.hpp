@@ -53,7 +53,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void fitToDesktop(bool tell);
+    Rect usableArea() const;
+    Decorations frameOnceKnown(const Rect& usable);
+    void placeAt(const Rect& inside);
+    void fitToDesktop();
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool refit(const Screen& screen, const Rect& target);
     void uploadScreen(const Screen& screen);
@@ -75,6 +78,8 @@ private:
     std::optional<int> scale_;
     Prescale prescale_{0, 0};
     Rect fittedTarget_{};
+    // The window's inside and place before full screen; none for a start in full screen.
+    std::optional<Rect> windowed_;
     std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;
