@@ -37,6 +37,32 @@ TEST(ComposeFrame, ShowsTheIndicesInTheirDisplayedColours) {
     EXPECT_EQ(frame[2 * screenWidth + 3], 0xFFFFFF55U);
 }
 
+// The notice in a narrow window: the verdict first and whole, the path cut from the left at a
+// separator, so that the file's name and the folder nearest it stay in view.
+TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
+    const std::string saved = "Screenshot saved: /home/player/Pictures/zevra-20261221-101500.png";
+    const std::pair<std::pair<std::string, std::size_t>, std::string> cases[] = {
+        {{saved, 80}, saved},
+        {{saved, saved.size()}, saved},
+        {{saved, 60}, "Screenshot saved: .../Pictures/zevra-20261221-101500.png"},
+        {{saved, 50}, "Screenshot saved: .../zevra-20261221-101500.png"},
+        // No room for the whole name: its end.
+        {{saved, 30}, "Screenshot saved: ...01500.png"},
+        // No room beside the verdict: the verdict alone, or its beginning.
+        {{saved, 20}, "Screenshot saved"},
+        {{saved, 10}, "Screenshot"},
+        {{"Screenshot saved: C:\\Users\\player\\Pictures\\zevra-20261221-101500.png", 60},
+         "Screenshot saved: ...\\Pictures\\zevra-20261221-101500.png"},
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 50},
+         "No screenshot: .../zevra-1.png: Permission denied"},
+        {{"Playback stopped: your keys from here", 30}, "Playback stopped: ...from here"},
+    };
+    for (const auto& [asked, shown] : cases) {
+        EXPECT_EQ(noticeToFit(asked.first, asked.second), shown) << asked.second;
+        EXPECT_LE(noticeToFit(asked.first, asked.second).size(), asked.second);
+    }
+}
+
 TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
     const Rect native{0, 0, screenWidth, screenHeight};
     EXPECT_EQ(cursorBands(TypingCursor{{1, 1}, {12, 13}, 7}, native),

@@ -1,6 +1,7 @@
 #include "presenters/presentation.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zevra {
 
@@ -159,6 +160,26 @@ Rect stretched(int left, int top, int right, int bottom, const Rect& target) {
 }
 
 } // namespace
+
+std::string noticeToFit(const std::string& notice, std::size_t columns) {
+    if (notice.size() <= columns) {
+        return notice;
+    }
+    constexpr std::string_view ellipsis = "...";
+    const std::size_t colon = notice.find(": ");
+    const std::size_t detailStart = colon == std::string::npos ? 0 : colon + 2;
+    if (detailStart + ellipsis.size() >= columns) {
+        // Room for the verdict alone, or for its beginning.
+        return notice.substr(0, std::min(columns, colon == std::string::npos ? columns : colon));
+    }
+    const std::string_view detail = std::string_view(notice).substr(detailStart);
+    std::size_t from = detail.size() - (columns - detailStart - ellipsis.size());
+    const std::size_t separator = detail.find_first_of("/\\", from);
+    if (separator != std::string_view::npos && separator + 1 < detail.size()) {
+        from = separator;
+    }
+    return notice.substr(0, detailStart) + std::string(ellipsis) + std::string(detail.substr(from));
+}
 
 Rect cellRect(TextPosition cell, const Rect& target) {
     const int left = (std::clamp(cell.column, 1, textColumns) - 1) * cellWidth;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zevra {
@@ -141,6 +142,11 @@ private:
 
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
+
+// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first, the
+// detail shortened from the left with "..." (at a folder's separator when that leaves the
+// file's name whole), so that "Screenshot saved: .../Pictures/zevra-20261221-101500.png".
+std::string noticeToFit(const std::string& notice, std::size_t columns);
 
 // Where a text cell shows on a picture of the screen stretched over the target.
 Rect cellRect(TextPosition cell, const Rect& target);

@@ -37,7 +37,7 @@ public:
     // What a click at a window point types, by the targets the game offers.
     std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow) const;
 
-    // A line over the bottom of the window, never in the picture, until hidden.
+    // A line over the bottom of the picture, never in it, until hidden.
     void showNotice(const std::string& text);
     // The title bar: the game's name, and a line beside it when there is one.
     void setTitleLine(std::string_view line);
@@ -63,7 +63,7 @@ private:
     void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                       const Rect& target);
-    void drawNotice(int outputWidth, int outputHeight);
+    void drawNotice(const Rect& target);
 
     // Freed in the reverse order: the textures belong to the renderer, the renderer to the
     // window, and all of them to SDL.
