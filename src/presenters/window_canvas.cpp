@@ -31,6 +31,11 @@ SdlVideo::SdlVideo() {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef _WIN32
+    // The program's manifest makes it aware of each monitor's scale: SDL is told so too, and
+    // sizes its window in the display's own pixels, which the game fills crisp itself.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
 #ifdef __linux__
     // Wayland needs XDG_RUNTIME_DIR, or an absolute WAYLAND_DISPLAY; without either, trying it
     // only makes the Wayland library print a complaint of its own beside ours.
