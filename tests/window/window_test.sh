@@ -314,11 +314,19 @@ for desktop in 1366x768 1024x768; do
     start
     wait_until geometry_is "$desktop" || fail "a start at $desktop is not full screen: $(geometry)"
     xdotool mousemove 700 300
+    sleep 0.3
     xdotool key alt+Return
     wait_until inside_is "$windowed" ||
         fail "leaving full screen at $desktop gave $(inside), a start in a window $windowed"
     frame_on_screen "$width" "$height" || fail "the window left at $desktop is off the screen"
     pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation)"
+    # Into full screen and out again: the same window, the pointer where it was.
+    xdotool key F11
+    wait_until geometry_is "$desktop" || fail "F11 at $desktop gave $(geometry)"
+    pointer_is "x:700 y:300" || fail "into full screen the pointer moved: $(xdotool getmouselocation)"
+    xdotool key F11
+    wait_until inside_is "$windowed" || fail "leaving full screen again gave $(inside)"
+    pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation) again"
     xdotool windowsize "$window" 700 525
     wait_until geometry_is 700x525 || fail "the window left at $desktop is $(geometry), not resized"
     xdotool windowsize "$window" 100 80
