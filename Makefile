@@ -6,7 +6,7 @@ PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
 	desktop-file-utils appstream groff-base man-db file lintian dpkg-dev valgrind \
-	xvfb xdotool openbox libx11-dev shellcheck strace clang-tidy
+	xvfb xdotool openbox x11-utils libx11-dev shellcheck strace clang-tidy
 FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
@@ -51,7 +51,7 @@ windows: build
 # The Windows build under Debian's Wine (its prefix in the build folder), headless and in a
 # window under Xvfb; needs the window test's probe from the unit tests' build.
 windows-test: windows unit-tests
-	@scripts/ensure-packages wine wine64 xvfb xdotool openbox unzip
+	@scripts/ensure-packages wine wine64 xvfb xdotool openbox x11-utils unzip
 	ctest --preset windows
 
 # make install PREFIX=/usr/local (and DESTDIR=... for a staged install).

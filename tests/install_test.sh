@@ -41,6 +41,6 @@ MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>"$root/man.err" | grep 
     fail "man -l shows no page"
 MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>/dev/null | grep -q "FAITHFULNESS" ||
     fail "the manual page has no FAITHFULNESS section"
-[ -f "$prefix/share/doc/zevra/faithfulness.md" ] || fail "the faithfulness page is not installed"
+[ -f "$prefix/share/doc/zevra/docs/faithfulness.md" ] || fail "the faithfulness page is not installed"
 [ ! -s "$root/man.err" ] || fail "man -l warns: $(cat "$root/man.err")"
 echo "install test: all passed"

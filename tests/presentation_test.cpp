@@ -1,6 +1,8 @@
 #include "presenters/presentation.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace zevra {
 namespace {
@@ -33,6 +35,32 @@ TEST(ComposeFrame, ShowsTheIndicesInTheirDisplayedColours) {
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(screenWidth * screenHeight));
     EXPECT_EQ(frame[0], 0xFF0000AAU) << "index 0 shows the background";
     EXPECT_EQ(frame[2 * screenWidth + 3], 0xFFFFFF55U);
+}
+
+// The notice in a narrow window: the verdict first and whole, the path cut from the left at a
+// separator, so that the file's name and the folder nearest it stay in view.
+TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
+    const std::string saved = "Screenshot saved: /home/player/Pictures/zevra-20261221-101500.png";
+    const std::pair<std::pair<std::string, std::size_t>, std::string> cases[] = {
+        {{saved, 80}, saved},
+        {{saved, saved.size()}, saved},
+        {{saved, 60}, "Screenshot saved: .../Pictures/zevra-20261221-101500.png"},
+        {{saved, 50}, "Screenshot saved: .../zevra-20261221-101500.png"},
+        // No room for the whole name: its end.
+        {{saved, 30}, "Screenshot saved: ...01500.png"},
+        // No room beside the verdict: the verdict alone, or its beginning.
+        {{saved, 20}, "Screenshot saved"},
+        {{saved, 10}, "Screenshot"},
+        {{"Screenshot saved: C:\\Users\\player\\Pictures\\zevra-20261221-101500.png", 60},
+         "Screenshot saved: ...\\Pictures\\zevra-20261221-101500.png"},
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 50},
+         "No screenshot: .../zevra-1.png: Permission denied"},
+        {{"Playback stopped: your keys from here", 30}, "Playback stopped: ...from here"},
+    };
+    for (const auto& [asked, shown] : cases) {
+        EXPECT_EQ(noticeToFit(asked.first, asked.second), shown) << asked.second;
+        EXPECT_LE(noticeToFit(asked.first, asked.second).size(), asked.second);
+    }
 }
 
 TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
@@ -130,6 +158,74 @@ TEST(TypeAhead, RefusesAFloodWholeKeysAtATimeAndTakesKeysAgainOnceTheGameReads) 
     EXPECT_EQ(typed.feed(game), KeyQueue::capacity);
     EXPECT_TRUE(typed.push(click)) << "room again once the game has read";
     EXPECT_EQ(typed.size(), TypeAhead::capacity - KeyQueue::capacity + 3);
+}
+
+} // namespace
+} // namespace zevra
+
+namespace zevra {
+namespace {
+
+const Decorations noFrame{};
+const Decorations thinFrame{1, 1, 22, 1};
+
+// A desktop (its usable area), a frame and --scale, and the window a start in a window gets
+// there: the inside, centred with its frame on the usable area.
+TEST(WindowPlace, AStartsWindowFitsWithItsFrameOnTheUsableArea) {
+    struct Case {
+        Rect usable;
+        Decorations frame;
+        std::optional<int> scale;
+        Rect inside;
+    };
+    const Case cases[] = {
+        // A panel of 40 pixels: twice the picture fits.
+        {{0, 0, 1920, 1040}, thinFrame, std::nullopt, {320, 50, 1280, 960}},
+        // The largest 4:3 inside whose frame still fits.
+        {{0, 0, 1366, 768}, thinFrame, std::nullopt, {186, 22, 993, 745}},
+        {{0, 0, 1024, 768}, thinFrame, std::nullopt, {15, 22, 993, 745}},
+        {{0, 27, 1280, 693}, Decorations{4, 4, 30, 4}, std::nullopt, {201, 57, 878, 659}},
+        // --scale 3 lowered to the largest whole scale that fits.
+        {{0, 0, 1600, 1200}, thinFrame, 3, {160, 130, 1280, 960}},
+        {{0, 0, 1366, 768}, thinFrame, 2, {363, 154, 640, 480}},
+        // A second display to the right of the first.
+        {{1920, 0, 1024, 768}, noFrame, std::nullopt, {1920, 0, 1024, 768}},
+        // Too small for the smallest window: the smallest, at the top left.
+        {{0, 0, 300, 200}, noFrame, std::nullopt, {0, 0, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(placeWindow(c.scale, c.usable, c.frame), c.inside)
+            << c.usable.width << " x " << c.usable.height << " at " << c.usable.x << ","
+            << c.usable.y << ", scale " << c.scale.value_or(0);
+    }
+}
+
+// Leaving full screen: the window it had, when that still lies wholly on the desktop with its
+// frame, else the window a start in a window gets there.
+TEST(WindowPlace, LeavingFullScreenGivesAWindowWhollyOnTheDesktop) {
+    const Rect laptop{0, 0, 1366, 768};
+    const Rect started = placeWindow(std::nullopt, laptop, thinFrame);
+    struct Case {
+        std::optional<Rect> before;
+        Rect inside;
+    };
+    const Case cases[] = {
+        // A start in full screen had no window of its own.
+        {std::nullopt, started},
+        {Rect{100, 100, 800, 600}, Rect{100, 100, 800, 600}},
+        // Its frame touching the desktop's edges still fits.
+        {Rect{1, 22, 1364, 745}, Rect{1, 22, 1364, 745}},
+        // Made on a larger desktop, or its frame off the top or right edge.
+        {Rect{100, 100, 1280, 960}, started},
+        {Rect{0, 10, 800, 600}, started},
+        {Rect{600, 100, 800, 600}, started},
+        // Smaller than the smallest window.
+        {Rect{10, 30, 200, 150}, started},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowLeavingFullScreen(std::nullopt, laptop, thinFrame, c.before), c.inside)
+            << (c.before ? std::to_string(c.before->width) : "none");
+    }
 }
 
 } // namespace

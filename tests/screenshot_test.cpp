@@ -79,6 +79,19 @@ TEST_F(ScreenshotTest, SavingTellsWhereTheShotWent) {
     EXPECT_NE(again, notice) << "a second shot in the same second replaced the first";
 }
 
+// With no pictures folder the shot goes into the working folder, and the notice names it.
+TEST_F(ScreenshotTest, TheWorkingFolderIsNamedToo) {
+    const fs::path before = fs::current_path();
+    ::setenv("HOME", dir.c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::current_path(dir);
+    const std::string notice = saveScreenshot("", picture);
+    fs::current_path(before);
+    EXPECT_TRUE(notice.starts_with("Screenshot saved: " + fs::canonical(dir).string() + "/zevra-"))
+        << notice;
+}
+
 TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
     for (const std::string& bad : unsearchable()) {
         const std::string notice = saveScreenshot(bad, picture);

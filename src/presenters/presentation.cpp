@@ -1,6 +1,7 @@
 #include "presenters/presentation.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zevra {
 
@@ -35,7 +36,30 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
         return WindowFit{2 * screenWidth, 2 * scaleUnitHeight, std::nullopt};
     }
     const Rect fit = fitDisplayAspect(roomWidth, roomHeight);
+    if (fit.width < smallestWindowWidth || fit.height < smallestWindowHeight) {
+        return WindowFit{smallestWindowWidth, smallestWindowHeight, std::nullopt};
+    }
     return WindowFit{fit.width, fit.height, std::nullopt};
+}
+
+Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame) {
+    const WindowFit fit = fitWindow(scale, usable.width, usable.height, frame);
+    const int outerWidth = fit.width + frame.left + frame.right;
+    const int outerHeight = fit.height + frame.top + frame.bottom;
+    return Rect{usable.x + std::max((usable.width - outerWidth) / 2, 0) + frame.left,
+                usable.y + std::max((usable.height - outerHeight) / 2, 0) + frame.top, fit.width,
+                fit.height};
+}
+
+Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
+                             const std::optional<Rect>& before) {
+    if (before && before->width >= smallestWindowWidth && before->height >= smallestWindowHeight &&
+        before->x - frame.left >= usable.x && before->y - frame.top >= usable.y &&
+        before->x + before->width + frame.right <= usable.x + usable.width &&
+        before->y + before->height + frame.bottom <= usable.y + usable.height) {
+        return *before;
+    }
+    return placeWindow(scale, usable, frame);
 }
 
 Prescale prescaleFor(const Rect& target) {
@@ -136,6 +160,26 @@ Rect stretched(int left, int top, int right, int bottom, const Rect& target) {
 }
 
 } // namespace
+
+std::string noticeToFit(const std::string& notice, std::size_t columns) {
+    if (notice.size() <= columns) {
+        return notice;
+    }
+    constexpr std::string_view ellipsis = "...";
+    const std::size_t colon = notice.find(": ");
+    const std::size_t detailStart = colon == std::string::npos ? 0 : colon + 2;
+    if (detailStart + ellipsis.size() >= columns) {
+        // Room for the verdict alone, or for its beginning.
+        return notice.substr(0, std::min(columns, colon == std::string::npos ? columns : colon));
+    }
+    const std::string_view detail = std::string_view(notice).substr(detailStart);
+    std::size_t from = detail.size() - (columns - detailStart - ellipsis.size());
+    const std::size_t separator = detail.find_first_of("/\\", from);
+    if (separator != std::string_view::npos && separator + 1 < detail.size()) {
+        from = separator;
+    }
+    return notice.substr(0, detailStart) + std::string(ellipsis) + std::string(detail.substr(from));
+}
 
 Rect cellRect(TextPosition cell, const Rect& target) {
     const int left = (std::clamp(cell.column, 1, textColumns) - 1) * cellWidth;

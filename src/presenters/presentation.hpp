@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zevra {
@@ -41,9 +42,13 @@ struct Decorations {
     int bottom = 0;
 };
 
+// A window's inside is never smaller than this: a smaller picture cannot be read.
+inline constexpr int smallestWindowWidth = 320;
+inline constexpr int smallestWindowHeight = 240;
+
 // The inner size of a window that fits, with its decorations, into the desktop's usable area:
 // for --scale N the largest whole scale up to N (scale tells which), else 1280 x 960 or the
-// largest 4:3 size that fits.
+// largest 4:3 size that fits, never below the smallest window.
 struct WindowFit {
     int width = 0;
     int height = 0;
@@ -52,6 +57,15 @@ struct WindowFit {
 };
 WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
                     const Decorations& decorations);
+
+// The inside of the window a start in a window has: the fitted size, centred with its frame
+// on the usable area (at its top left when even the smallest window does not fit).
+Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame);
+
+// The window that leaving full screen gives: the one it left for full screen, when it had one
+// and that still lies with its frame wholly on the usable area, else a start's window.
+Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
+                             const std::optional<Rect>& before);
 
 // Whole-number enlargements of the screen that reach at least the target size, so that a
 // nearest-neighbour copy followed by a smooth reduction gives even rows and sharp edges.
@@ -128,6 +142,11 @@ private:
 
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
+
+// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first, the
+// detail shortened from the left with "..." (at a folder's separator when that leaves the
+// file's name whole), so that "Screenshot saved: .../Pictures/zevra-20261221-101500.png".
+std::string noticeToFit(const std::string& notice, std::size_t columns);
 
 // Where a text cell shows on a picture of the screen stretched over the target.
 Rect cellRect(TextPosition cell, const Rect& target);

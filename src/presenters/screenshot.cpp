@@ -8,6 +8,16 @@
 
 namespace zevra {
 
+namespace {
+
+#ifdef _WIN32
+constexpr char pathSeparator = '\\';
+#else
+constexpr char pathSeparator = '/';
+#endif
+
+} // namespace
+
 std::string screenshotStamp(std::time_t when) {
     std::tm local{};
 #ifdef _WIN32
@@ -52,8 +62,12 @@ std::string saveScreenshot(const std::string& askedFolder,
     };
     try {
         std::string folder = screenshotFolder(askedFolder);
-        if (!folder.empty() && !folder.ends_with('/') && !folder.ends_with('\\')) {
-            folder += '/';
+        // The working folder is named too: the notice says where the shot went.
+        if (folder.empty()) {
+            folder = std::filesystem::current_path().string();
+        }
+        if (!folder.ends_with('/') && !folder.ends_with('\\')) {
+            folder += pathSeparator;
         }
         const RgbPicture picture = pictureAsSeen();
         const std::string path =

@@ -36,6 +36,11 @@ SdlVideo::SdlVideo() {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef _WIN32
+    // The program's manifest makes it aware of each monitor's scale: SDL is told so too, and
+    // sizes its window in the display's own pixels, which the game fills crisp itself.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
 #ifdef __linux__
     // Wayland needs XDG_RUNTIME_DIR, or an absolute WAYLAND_DISPLAY; without either, trying it
     // only makes the Wayland library print a complaint of its own beside ours.
@@ -99,9 +104,10 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
         frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
+    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_ShowWindow(window_.get());
     if (!settings.fullScreen) {
-        fitToDesktop(true);
+        fitToDesktop();
     }
     SDL_StartTextInput();
     hidePointerInFullScreen();
@@ -118,40 +124,68 @@ void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
     }
 }
 
-// Sizes and centres the window so that, decorations included, it lies within the desktop's
-// usable area. The decorations are known once the window manager has framed the window.
-void WindowCanvas::fitToDesktop(bool tell) {
+Rect WindowCanvas::usableArea() const {
     SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
         SDL_GetDisplayBounds(0, &usable);
     }
+    return Rect{usable.x, usable.y, usable.w, usable.h};
+}
+
+// The window manager's frame, once it has framed the window (none known after a while). The
+// events that come meanwhile go back into the queue in their order, for the presenter.
+Decorations WindowCanvas::frameOnceKnown(const Rect& usable) {
     // A window with room to spare for any frame needs no waiting for the window manager's.
     const Decorations generous{16, 16, 96, 16};
-    const bool roomy = fitWindow(scale_, usable.w, usable.h, generous) ==
-                       fitWindow(scale_, usable.w, usable.h, Decorations{});
+    if (fitWindow(scale_, usable.width, usable.height, generous) ==
+        fitWindow(scale_, usable.width, usable.height, Decorations{})) {
+        return Decorations{};
+    }
     Decorations frame;
+    auto known = [&] {
+        return SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom,
+                                        &frame.right) == 0 &&
+               frame.top + frame.left + frame.bottom + frame.right != 0;
+    };
+    std::vector<SDL_Event> meanwhile;
+    SDL_Event event;
     const auto deadline = Clock::now() + std::chrono::milliseconds(300);
-    while (!roomy && (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left,
-                                               &frame.bottom, &frame.right) != 0 ||
-                      frame.top + frame.left + frame.bottom + frame.right == 0)) {
+    SDL_PumpEvents();
+    while (!known()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
+            frame = Decorations{};
             break;
         }
-        // Sleeps until the window system says something; the events stay queued.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long>(left.count(), 20)));
+        // Sleeps until the window system says something: the frame comes as a property, not
+        // an event, so the frame is looked at again every 20 ms.
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long>(left.count(), 20))) != 0) {
+            meanwhile.push_back(event);
+        }
     }
-    const WindowFit fit = fitWindow(scale_, usable.w, usable.h, frame);
-    if (tell) {
-        tellOfSmallerScale(fit, usable.w, usable.h);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        meanwhile.push_back(event);
     }
-    SDL_SetWindowSize(window_.get(), fit.width, fit.height);
-    const int outerWidth = fit.width + frame.left + frame.right;
-    const int outerHeight = fit.height + frame.top + frame.bottom;
-    SDL_SetWindowPosition(window_.get(),
-                          usable.x + std::max((usable.w - outerWidth) / 2, 0) + frame.left,
-                          usable.y + std::max((usable.h - outerHeight) / 2, 0) + frame.top);
+    for (SDL_Event& kept : meanwhile) {
+        SDL_PushEvent(&kept);
+    }
+    return frame;
+}
+
+void WindowCanvas::placeAt(const Rect& inside) {
+    SDL_SetWindowSize(window_.get(), inside.width, inside.height);
+    SDL_SetWindowPosition(window_.get(), inside.x, inside.y);
     windowChanged_ = true;
+}
+
+// Sizes and centres the window so that, decorations included, it lies within the desktop's
+// usable area. The decorations are known once the window manager has framed the window.
+void WindowCanvas::fitToDesktop() {
+    const Rect usable = usableArea();
+    const Decorations frame = frameOnceKnown(usable);
+    tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame), usable.width,
+                       usable.height);
+    placeAt(placeWindow(scale_, usable, frame));
 }
 
 std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
@@ -184,12 +218,35 @@ void WindowCanvas::hidePointerInFullScreen() {
 }
 
 void WindowCanvas::toggleFullScreen() {
-    const bool full = fullScreen();
-    SDL_SetWindowFullscreen(window_.get(), full ? 0U : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
-    if (full && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
-        // A start in full screen had no frame: the window it leaves for gets one, and a size.
-        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-        fitToDesktop(false);
+    // The pointer keeps its place on the screen; SDL would keep its place in the window.
+    int pointerX = 0;
+    int pointerY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    const bool pointerInWindow = SDL_GetMouseFocus() == window_.get();
+    if (fullScreen()) {
+        SDL_SetWindowFullscreen(window_.get(), 0);
+        if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
+            // A start in full screen had no frame: the window it leaves for gets one.
+            SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+        }
+        // Made resizable again: a window that was borderless keeps a fixed size otherwise on
+        // some systems (Windows among them, where the style is set anew).
+        SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+        const Rect usable = usableArea();
+        placeAt(windowLeavingFullScreen(scale_, usable, frameOnceKnown(usable), windowed_));
+    } else {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowPosition(window_.get(), &x, &y);
+        SDL_GetWindowSize(window_.get(), &width, &height);
+        windowed_ = Rect{x, y, width, height};
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    if (pointerInWindow) {
+        SDL_WarpMouseGlobal(pointerX, pointerY);
     }
     windowChanged_ = true;
     hidePointerInFullScreen();

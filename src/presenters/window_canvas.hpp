@@ -37,7 +37,7 @@ public:
     // What a click at a window point types, by the targets the game offers.
     std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow) const;
 
-    // A line over the bottom of the window, never in the picture, until hidden.
+    // A line over the bottom of the picture, never in it, until hidden.
     void showNotice(const std::string& text);
     // The title bar: the game's name, and a line beside it when there is one.
     void setTitleLine(std::string_view line);
@@ -53,14 +53,17 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void fitToDesktop(bool tell);
+    Rect usableArea() const;
+    Decorations frameOnceKnown(const Rect& usable);
+    void placeAt(const Rect& inside);
+    void fitToDesktop();
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool refit(const Screen& screen, const Rect& target);
     void uploadScreen(const Screen& screen);
     void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                       const Rect& target);
-    void drawNotice(int outputWidth, int outputHeight);
+    void drawNotice(const Rect& target);
 
     // Freed in the reverse order: the textures belong to the renderer, the renderer to the
     // window, and all of them to SDL.
@@ -75,6 +78,8 @@ private:
     std::optional<int> scale_;
     Prescale prescale_{0, 0};
     Rect fittedTarget_{};
+    // The window's inside and place before full screen; none for a start in full screen.
+    std::optional<Rect> windowed_;
     std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;

@@ -63,28 +63,25 @@ RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
 }
 
 // The notice: its text in the screen's own font, twice its size or more, light grey on a dark
-// band across the bottom of the window, over the picture and never in it.
-void WindowCanvas::drawNotice(int outputWidth, int outputHeight) {
-    const int scale = std::max(2, outputHeight / 480);
+// band across the bottom of the picture (not the bars beside it), over it and never in it.
+void WindowCanvas::drawNotice(const Rect& target) {
+    const int scale = std::max(2, target.height / 480);
     const int bandHeight = (cellHeight + 6) * scale;
-    const SDL_Rect band{0, outputHeight - bandHeight, outputWidth, bandHeight};
+    const SDL_Rect band{target.x, target.y + target.height - bandHeight, target.width, bandHeight};
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_.get(), &band);
     SDL_SetRenderDrawColor(renderer_.get(), 0xAA, 0xAA, 0xAA, 255);
-    const std::string& notice = *notice_;
-    const int columns = std::max(1, (outputWidth / scale - 8) / cellWidth);
-    const std::string shown =
-        notice.size() <= static_cast<std::size_t>(columns)
-            ? notice
-            : "..." + notice.substr(notice.size() - static_cast<std::size_t>(columns) + 3);
+    const int columns = std::max(1, (target.width / scale - 8) / cellWidth);
+    const std::string shown = noticeToFit(*notice_, static_cast<std::size_t>(columns));
     std::vector<SDL_Rect> dots;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Glyph& glyph = glyphFor(shown[i]);
         for (int y = 0; y < cellHeight; ++y) {
             for (int x = 0; x < cellWidth; ++x) {
                 if ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1U) {
-                    dots.push_back(SDL_Rect{(4 + static_cast<int>(i) * cellWidth + x) * scale,
-                                            band.y + (3 + y) * scale, scale, scale});
+                    dots.push_back(
+                        SDL_Rect{band.x + (4 + static_cast<int>(i) * cellWidth + x) * scale,
+                                 band.y + (3 + y) * scale, scale, scale});
                 }
             }
         }
@@ -113,7 +110,7 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     SDL_RenderCopy(renderer_.get(), fitted ? fitted_.get() : screenTexture_.get(), nullptr,
                    &destination);
     if (notice_) {
-        drawNotice(outputWidth, outputHeight);
+        drawNotice(target);
     }
     if (cursor) {
         drawCursor(screen, *cursor, target);

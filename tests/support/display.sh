@@ -2,7 +2,8 @@
 # What the tests of a real window share; sourced, with $test_name and $work set.
 #   fail MESSAGE       ends the test with a line that names it
 #   wait_until CMD...  runs CMD again and again until it succeeds, for up to 15 seconds
-#   start_display      an Xvfb screen of 1600 x 1200 with a window manager, as $DISPLAY
+#   start_display [WxH]  an Xvfb screen of that size (1600x1200) with a window manager, as
+#                        $DISPLAY
 #   stop_display       ends both (for the test's cleanup)
 
 fail() {
@@ -22,7 +23,7 @@ wait_until() {
 display_server=""
 window_manager=""
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     display_server=$!
     wait_until test -s "$work/display" || fail "Xvfb did not start"
@@ -35,6 +36,11 @@ start_display() {
 }
 
 stop_display() {
-    if [ -n "$window_manager" ]; then kill "$window_manager" 2>/dev/null || true; fi
-    if [ -n "$display_server" ]; then kill "$display_server" 2>/dev/null || true; fi
+    # Waited for: a server still ending would remove the socket of the next one of its number.
+    for process in $window_manager $display_server; do
+        kill "$process" 2>/dev/null || true
+        wait "$process" 2>/dev/null || true
+    done
+    window_manager=""
+    display_server=""
 }

@@ -285,4 +285,54 @@ wait_until matches "$work/burst.png" || fail "keys typed ahead were lost"
 "$probe" close "$window"
 expect_exit 0
 
+# Leaving a full-screen start on the desktops of smaller laptops gives the window a start in a
+# window has there: its frame wholly on the screen, resizable, never smaller than 320 x 240;
+# the pointer stays where it is on the screen.
+inside() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+inside_is() { [ "$(inside)" = "$1" ]; }
+frame_on_screen() { # WIDTH HEIGHT: the window, its frame included, lies on a screen that size
+    # shellcheck disable=SC2046
+    set -- "$1" "$2" $(inside) $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    [ $# -eq 10 ] && [ $(($3 - $7)) -ge 0 ] && [ $(($4 - $9)) -ge 0 ] &&
+        [ $(($3 + $5 + $8)) -le "$1" ] && [ $(($4 + $6 + ${10})) -le "$2" ]
+}
+pointer_is() { [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "$1" ]; }
+for desktop in 1366x768 1024x768; do
+    stop_display
+    start_display "$desktop"
+    width="${desktop%x*}"
+    height="${desktop#*x}"
+    start --windowed
+    wait_until frame_on_screen "$width" "$height" ||
+        fail "a start in a window at $desktop lies at $(inside), off the screen"
+    windowed="$(inside)"
+    "$probe" close "$window"
+    expect_exit 0
+    start
+    wait_until geometry_is "$desktop" || fail "a start at $desktop is not full screen: $(geometry)"
+    xdotool mousemove 700 300
+    sleep 0.3
+    xdotool key alt+Return
+    wait_until inside_is "$windowed" ||
+        fail "leaving full screen at $desktop gave $(inside), a start in a window $windowed"
+    frame_on_screen "$width" "$height" || fail "the window left at $desktop is off the screen"
+    pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation)"
+    # Into full screen and out again: the same window, the pointer where it was.
+    xdotool key F11
+    wait_until geometry_is "$desktop" || fail "F11 at $desktop gave $(geometry)"
+    pointer_is "x:700 y:300" || fail "into full screen the pointer moved: $(xdotool getmouselocation)"
+    xdotool key F11
+    wait_until inside_is "$windowed" || fail "leaving full screen again gave $(inside)"
+    pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation) again"
+    xdotool windowsize "$window" 700 525
+    wait_until geometry_is 700x525 || fail "the window left at $desktop is $(geometry), not resized"
+    xdotool windowsize "$window" 100 80
+    wait_until geometry_is 320x240 || fail "a window made 100 x 80 is $(geometry), not 320 x 240"
+    "$probe" close "$window"
+    expect_exit 0
+done
+
 echo "window test: all passed"

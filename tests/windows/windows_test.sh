@@ -1,15 +1,20 @@
 #!/bin/sh
-# The Windows build under Wine: the zip holds what it should and needs no DLL but Windows' own
-# and its SDL2.dll; zevra.exe plays headless to the same files as the Linux build, with
-# Windows paths; a bad key script gets its status and message; and the window, under Xvfb
-# with a window manager, shows the headless runner's picture of the same keys.
-#   windows_test.sh ZIP LINUX_ZEVRA X11_PROBE WINEPREFIX
+# The Windows build under Wine: the zip holds what it should (its texts with Windows' line
+# ends, the licences of what it is made of as the build's sources give them) and needs no DLL
+# but Windows' own and its SDL2.dll; zevra.exe carries its manifest and version; it plays
+# headless to the same files as the Linux build, with Windows paths; a bad key script gets
+# its status and message; and the window, under Xvfb with a window manager, shows the headless
+# runner's picture of the same keys, saves F12 into Pictures and leaves full screen for a
+# window that fits and can be resized.
+#   windows_test.sh ZIP LINUX_ZEVRA X11_PROBE WINEPREFIX SOURCES
+# SOURCES: the sources scripts/build-windows fetched.
 set -eu
 zip="$(realpath "$1")"
 zevra="$(realpath "$2")"
 probe="$(realpath "$3")"
 WINEPREFIX="$(realpath -m "$4")"
 export WINEPREFIX
+sources="$(realpath "$5")"
 # No debug chatter, and no offer to download Wine's Mono or Gecko: the game needs neither.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
@@ -25,14 +30,65 @@ trap cleanup EXIT
 # A path of the work folder as Windows sees it (Wine's Z: is /), with backslashes.
 windows_path() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
 
-# The zip: exactly the program, SDL2.dll, the README and the licence, in one folder.
+# The zip: exactly the program, SDL2.dll, the README, the licence and the third-party notices,
+# in one folder; every text with CR LF line ends.
 folder="$(basename "$zip" .zip)"
 unzip -Z1 "$zip" | sort >"$work/listing"
 printf '%s\n' "$folder/" "$folder/LICENSE.txt" "$folder/README.txt" "$folder/SDL2.dll" \
-    "$folder/zevra.exe" | sort >"$work/expected"
+    "$folder/THIRD-PARTY-NOTICES.txt" "$folder/zevra.exe" | sort >"$work/expected"
 cmp -s "$work/listing" "$work/expected" || fail "the zip holds: $(cat "$work/listing")"
 (cd "$work" && unzip -q "$zip")
 exe="$work/$folder/zevra.exe"
+for text in "$work/$folder"/*.txt; do
+    awk '!/\r$/ { bad = 1 } END { exit bad }' "$text" ||
+        fail "$(basename "$text") has lines without CR LF"
+done
+grep -q "^To quit: answer N" "$work/$folder/README.txt" || fail "README.txt does not say how to quit"
+
+# The notices: each library's licence as the source the build used gives it, under that
+# source's version, and the MinGW-w64 runtime's parts as Debian's copyright file of the
+# installed version gives them.
+notices="$work/$folder/THIRD-PARTY-NOTICES.txt"
+rule="----------------------------------------------------------------------"
+licence_in_notices() { # NAME SOURCE_PACKAGE: the text of its section
+    version="$(basename "$(ls "$sources/$2"_*.dsc)" .dsc | sed 's/^[^_]*_//')"
+    tr -d '\r' <"$notices" | awk -v title="$1 $version " -v rule="$rule" '
+        index($0, title) == 1 { found = 1; getline; getline; next }
+        found && $0 == rule { exit }
+        found { lines[++count] = $0 }
+        END { for (i = 1; i < count; ++i) print lines[i] }'
+}
+for licence in "SDL2 libsdl2 LICENSE.txt" "libpng libpng1.6 LICENSE" "zlib zlib LICENSE"; do
+    # shellcheck disable=SC2086 # three words
+    set -- $licence
+    licence_in_notices "$1" "$2" | cmp -s - "$sources/$2/$3" ||
+        fail "THIRD-PARTY-NOTICES.txt does not hold $2's $3 under its version"
+done
+mingw="$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"
+tr -d '\r' <"$notices" >"$work/notices"
+grep -q "^MinGW-w64 $mingw (in zevra.exe)" "$work/notices" || fail "no MinGW-w64 $mingw notice"
+for stanza in "Files: mingw-w64-libraries/winpthreads/\*" "Files: mingw-w64-crt/crt/\*" \
+    "License: ZPL-2.1" "License: expat" "License: BSD-3-clause-Lockless"; do
+    grep -q "^$stanza" "$work/notices" || fail "the MinGW-w64 notice lacks $stanza"
+done
+
+# The manifest and the version, read back from the program's resources.
+x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$exe" "$work/resources"
+for line in '<dpiAwareness [^>]*>PerMonitorV2' '<dpiAware [^>]*>true/pm<' \
+    '<requestedExecutionLevel level="asInvoker"' 'UTF-8</activeCodePage>' \
+    'supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"' \
+    'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; do
+    grep -aq "$line" "$work/resources" || fail "zevra.exe's manifest lacks $line"
+done
+version="$(echo "$folder" | sed 's/^zevra-//; s/-windows-x64$//')"
+x86_64-w64-mingw32-strings -el "$work/resources" >"$work/version-strings"
+for field in FileVersion ProductVersion; do
+    grep -A1 -x "$field" "$work/version-strings" | grep -qx "$version" ||
+        fail "zevra.exe's $field is not $version"
+done
+for field in ProductName FileDescription LegalCopyright; do
+    grep -qx "$field" "$work/version-strings" || fail "zevra.exe carries no $field"
+done
 # Nothing imported from outside the zip but Windows' own libraries.
 for binary in "$exe" "$work/$folder/SDL2.dll"; do
     x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' >"$work/imports"
@@ -118,6 +174,16 @@ for how in named stdin; do
         fail "a dump over the $how script said: $(cat "$work/err")"
 done
 
+# A dump to a name already dumped replaces it.
+status=0
+(cd "$work" && wine "$exe" --headless --dump twice <"$work/victim.before") 2>"$work/err" ||
+    status=$?
+[ "$status" -eq 0 ] || fail "the first dump ended with $status: $(cat "$work/err")"
+! cmp -s "$work/linux.png" "$work/twice.png" || fail "the first dump is already the second's"
+(cd "$work" && wine "$exe" --headless --keys won.keys --dump twice) 2>"$work/err" ||
+    fail "the second dump failed: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/twice.png" || fail "a second dump did not replace the first"
+
 # The window: keys typed with xdotool, the picture compared at 4:3 with the headless dump.
 printf '5\n0\n' | "$zevra" --headless --dump "$work/board" || [ $? -eq 3 ]
 wine "$exe" --windowed 2>"$work/window.err" &
@@ -137,8 +203,44 @@ xdotool type --delay 50 "0"
 xdotool key Return
 wait_until "$probe" match "$window" "$work/board.png" ||
     fail "the window does not show the headless picture"
+# F12 saves into the user's Pictures folder, and says so with Windows' separators.
+pictures="$WINEPREFIX/drive_c/users/$(id -un)/Pictures"
+xdotool key F12
+shot_saved() { ls "$pictures"/zevra-*.png >/dev/null 2>&1; }
+wait_until shot_saved || fail "F12 saved nothing in $pictures"
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+windowed="$(geometry)"
 "$probe" close "$window"
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the window's close ended the game with $status"
+
+# A start in full screen, left with Alt+Enter: the window of a start in a window, its frame on
+# the screen, resizable. (Its smallest size is Windows' to keep, when the frame is dragged;
+# Wine's X11 windows leave it to the window manager, which is never told.)
+wine "$exe" 2>"$work/window.err" &
+game=$!
+wait_until find_window || fail "no full-screen window appeared: $(cat "$work/window.err")"
+window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_until geometry_is 1600x1200 || fail "the start is not full screen: $(geometry)"
+xdotool key alt+Return
+wait_until geometry_is "$windowed" ||
+    fail "leaving full screen gave $(geometry), a start in a window $windowed"
+frame_on_screen() {
+    # shellcheck disable=SC2046
+    set -- $(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
+        /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print x, y, w, h }') $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    [ $# -eq 8 ] && [ $(($1 - $5)) -ge 0 ] && [ $(($2 - $7)) -ge 0 ] &&
+        [ $(($1 + $3 + $6)) -le 1600 ] && [ $(($2 + $4 + $8)) -le 1200 ]
+}
+wait_until frame_on_screen || fail "the window left full screen is off the screen"
+xdotool windowsize "$window" 700 525
+wait_until geometry_is 700x525 || fail "the window left full screen is $(geometry), not resized"
+"$probe" close "$window"
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || fail "the full-screen start's close ended the game with $status"
 echo "windows test: all passed"
