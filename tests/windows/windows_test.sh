@@ -103,7 +103,7 @@ for binary in "$exe" "$work/$folder/SDL2.dll"; do
 done
 
 # Every Wine process, the prefix's own included, sees the one display.
-start_display
+start_display ""
 # The game's icon is in the program, for Explorer and the taskbar.
 x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "zevra.exe carries no resources"
 mkdir -p "$WINEPREFIX"
