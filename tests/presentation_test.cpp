@@ -19,6 +19,24 @@ TEST(DisplayAspect, FitsTheLargestCentredFourByThree) {
     }
 }
 
+TEST(DisplayAspect, AScreenshotIsThePictureAsShownButNeverBelow1280By960) {
+    struct Case {
+        int outputWidth, outputHeight, width, height;
+    };
+    const Case cases[] = {
+        {1280, 960, 1280, 960},   {640, 480, 1280, 960},    {1000, 900, 1280, 960},
+        {1920, 1080, 1440, 1080}, {1600, 1200, 1600, 1200}, {2560, 1440, 1920, 1440},
+        {1366, 768, 1280, 960},   {1284, 963, 1284, 963},
+    };
+    for (const Case& c : cases) {
+        const Rect size = screenshotSize(c.outputWidth, c.outputHeight);
+        EXPECT_EQ(size.x, 0);
+        EXPECT_EQ(size.y, 0);
+        EXPECT_EQ(size.width, c.width) << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_EQ(size.height, c.height) << c.outputWidth << " x " << c.outputHeight;
+    }
+}
+
 TEST(DisplayAspect, PrescalesByWholeNumbersToAtLeastTheTarget) {
     EXPECT_EQ(prescaleFor(Rect{0, 0, 1280, 960}), (Prescale{2, 3}));
     EXPECT_EQ(prescaleFor(Rect{0, 0, 640, 480}), (Prescale{1, 2}));

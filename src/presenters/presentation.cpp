@@ -62,6 +62,12 @@ Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const
     return placeWindow(scale, usable, frame);
 }
 
+Rect screenshotSize(int outputWidth, int outputHeight) {
+    constexpr Rect smallest{0, 0, 1280, 960};
+    const Rect shown = fitDisplayAspect(outputWidth, outputHeight);
+    return shown.width < smallest.width ? smallest : Rect{0, 0, shown.width, shown.height};
+}
+
 Prescale prescaleFor(const Rect& target) {
     auto factor = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
     return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};

@@ -34,6 +34,10 @@ struct Rect {
 // The largest 4:3 rectangle centred in an output of that size; black bars fill the rest.
 Rect fitDisplayAspect(int outputWidth, int outputHeight);
 
+// A screenshot's size (at 0, 0): the picture as the window shows it, but never smaller than the
+// default window's 1280 x 960.
+Rect screenshotSize(int outputWidth, int outputHeight);
+
 // The frame a window manager puts around a window.
 struct Decorations {
     int left = 0;

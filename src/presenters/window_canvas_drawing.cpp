@@ -10,10 +10,6 @@ namespace zevra {
 
 namespace {
 
-// A screenshot is never smaller than the default window.
-constexpr int smallestPictureWidth = 1280;
-constexpr int smallestPictureHeight = 960;
-
 SdlTextureOwner makeTargetTexture(SDL_Renderer* renderer, int width, int height) {
     return SdlTextureOwner(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_TARGET, width, height));
@@ -31,10 +27,7 @@ RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
-    Rect size = fitDisplayAspect(outputWidth, outputHeight);
-    if (size.width < smallestPictureWidth) {
-        size = Rect{0, 0, smallestPictureWidth, smallestPictureHeight};
-    }
+    const Rect size = screenshotSize(outputWidth, outputHeight);
     uploadScreen(screen);
     const Prescale prescale = prescaleFor(size);
     const SdlTextureOwner enlarged =
