@@ -471,14 +471,30 @@ TEST(Clicks, TypeOnlyWhereAndWhenTheGameOffersThem) {
     EXPECT_EQ(playByClicks("5\n0\n", {"y"}).step, Step::newGame);
 }
 
-// A player who clicks hole 12's disc while the game pauses on a message.
-class ClickingInPauses : public HeadlessPresenter {
+// The targets the game offers at each prompt, with the screen as it stood then.
+class TargetWatcher : public HeadlessPresenter {
 public:
-    explicit ClickingInPauses(std::string_view script)
+    explicit TargetWatcher(std::string_view script)
         : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
     void offerClicks(std::span<const ClickTarget> targets) override {
-        targets_.assign(targets.begin(), targets.end());
+        offered.assign(targets.begin(), targets.end());
     }
+    void inputAwaited(const Screen& screen) override {
+        seen.push_back({screen, offered});
+        HeadlessPresenter::inputAwaited(screen);
+    }
+    struct Wait {
+        Screen screen;
+        std::vector<ClickTarget> targets;
+    };
+    std::vector<ClickTarget> offered;
+    std::vector<Wait> seen;
+};
+
+// A player who clicks hole 12's disc while the game pauses on a message.
+class ClickingInPauses : public TargetWatcher {
+public:
+    using TargetWatcher::TargetWatcher;
     void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
         click(keys);
         HeadlessPresenter::pause(length, screen, keys);
@@ -487,7 +503,7 @@ public:
 private:
     void click(KeyQueue& keys) {
         const Point p = holeDiscTopLeft(12);
-        for (const ClickTarget& target : targets_) {
+        for (const ClickTarget& target : offered) {
             if (target.contains({p.x + 20, p.y + 15})) {
                 for (const Key key : target.keys) {
                     keys.push(key);
@@ -495,7 +511,6 @@ private:
             }
         }
     }
-    std::vector<ClickTarget> targets_;
 };
 
 TEST(Clicks, AClickDuringAPauseIsTypedAhead) {
@@ -525,26 +540,6 @@ TEST(Clicks, FollowTheBoardWhenTheTextAreaScrollsItUp) {
     // A destination that is no hole redraws the holes at their places: the targets are there.
     EXPECT_EQ(pegs(playByClicks(scrolled + "0\n", {"4", "1"}).board), "x.x.xxxxxxxxxxx");
 }
-
-// The targets the game offers at each prompt, with the screen as it stood then.
-class TargetWatcher : public HeadlessPresenter {
-public:
-    explicit TargetWatcher(std::string_view script)
-        : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
-    void offerClicks(std::span<const ClickTarget> targets) override {
-        offered.assign(targets.begin(), targets.end());
-    }
-    void inputAwaited(const Screen& screen) override {
-        seen.push_back({screen, offered});
-        HeadlessPresenter::inputAwaited(screen);
-    }
-    struct Wait {
-        Screen screen;
-        std::vector<ClickTarget> targets;
-    };
-    std::vector<ClickTarget> offered;
-    std::vector<Wait> seen;
-};
 
 TEST(Clicks, TheReplyTargetsGoOnceTheQuestionIsAnswered) {
     int missed = 0;
