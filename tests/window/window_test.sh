@@ -300,6 +300,9 @@ frame_on_screen() { # WIDTH HEIGHT: the window, its frame included, lies on a sc
         [ $(($3 + $5 + $8)) -le "$1" ] && [ $(($4 + $6 + ${10})) -le "$2" ]
 }
 pointer_is() { [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "$1" ]; }
+# The window manager may still be busy with the last toggle: the size is asked again until
+# the window has it (or another it insists on).
+resized_to() { xdotool windowsize "$window" "$1" "$2"; sleep 0.2; geometry_is "$3"; }
 for desktop in 1366x768 1024x768; do
     stop_display
     start_display "$desktop"
@@ -319,18 +322,20 @@ for desktop in 1366x768 1024x768; do
     wait_until inside_is "$windowed" ||
         fail "leaving full screen at $desktop gave $(inside), a start in a window $windowed"
     frame_on_screen "$width" "$height" || fail "the window left at $desktop is off the screen"
-    pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation)"
+    wait_until pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation)"
     # Into full screen and out again: the same window, the pointer where it was.
     xdotool key F11
     wait_until geometry_is "$desktop" || fail "F11 at $desktop gave $(geometry)"
-    pointer_is "x:700 y:300" || fail "into full screen the pointer moved: $(xdotool getmouselocation)"
+    wait_until pointer_is "x:700 y:300" ||
+        fail "into full screen the pointer moved: $(xdotool getmouselocation)"
     xdotool key F11
     wait_until inside_is "$windowed" || fail "leaving full screen again gave $(inside)"
-    pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation) again"
-    xdotool windowsize "$window" 700 525
-    wait_until geometry_is 700x525 || fail "the window left at $desktop is $(geometry), not resized"
-    xdotool windowsize "$window" 100 80
-    wait_until geometry_is 320x240 || fail "a window made 100 x 80 is $(geometry), not 320 x 240"
+    wait_until pointer_is "x:700 y:300" ||
+        fail "the pointer moved to $(xdotool getmouselocation) again"
+    wait_until resized_to 700 525 700x525 ||
+        fail "the window left at $desktop is $(geometry), not resized"
+    wait_until resized_to 100 80 320x240 ||
+        fail "a window made 100 x 80 is $(geometry), not 320 x 240"
     "$probe" close "$window"
     expect_exit 0
 done
