@@ -236,6 +236,11 @@ start --windowed
 kill -INT "$game"
 expect_exit 130
 
+# The terminal closed (SIGHUP): the window ends as when it is asked to, with 129.
+start --windowed
+kill -HUP "$game"
+expect_exit 129
+
 # --scale 3 (1920 x 1440) cannot fit the 1600 x 1200 screen: the window takes the largest
 # whole scale that fits with its frame, 2, says so, and lies wholly on the screen.
 start --scale 3
