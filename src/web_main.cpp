@@ -8,6 +8,8 @@
 
 #include <array>
 #include <emscripten.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,6 +41,22 @@ zevra::page::State stateOf(const zevra::Game& game) {
         state.sourceHole = zevra::holeNamed(game.sourceHole()).value_or(0);
     }
     return state;
+}
+
+// Where the replay question stands on the screen, in screen pixels (all zero: not there).
+std::array<int, 4> questionBox(const zevra::Screen& screen) {
+    const std::string_view question = zevra::messages::playAgain;
+    for (int row = 1; row <= zevra::textRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= zevra::textColumns; ++column) {
+            line += screen.cellText(row, column);
+        }
+        if (const std::size_t at = line.find(question); at != std::string::npos) {
+            return {static_cast<int>(at) * zevra::cellWidth, (row - 1) * zevra::cellHeight,
+                    static_cast<int>(question.size()) * zevra::cellWidth, zevra::cellHeight};
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -91,6 +109,6 @@ int main() {
         emscripten_log(EM_LOG_ERROR, "%s", exit.what());
     }
     zevra::page::tellState(stateOf(game));
-    zevra::page::tellEnded(status);
+    zevra::page::tellEnded(status, questionBox(console.screen()));
     return status;
 }

@@ -69,7 +69,7 @@ const game = {
       if (window.zevra.firstPromptMs === undefined) window.zevra.firstPromptMs = performance.now();
       stateShown();
     },
-    ended: () => ended(),
+    ended: (status, questionBox) => ended(questionBox),
   },
   started(module) {
     this.module = module;
@@ -188,6 +188,7 @@ function layout() {
   place(visible, area.left + Math.floor((area.width - width) / 2),
         area.top + Math.floor((area.height - height) / 2), width, height);
   place(controls, 0, h - CONTROLS, w, CONTROLS);
+  placeEndNotice();
   const ratio = window.devicePixelRatio || 1;
   // A canvas given its size again is cleared: the picture is drawn again in the same task.
   visible.width = Math.round(width * ratio); visible.height = Math.round(height * ratio);
@@ -231,6 +232,10 @@ window.addEventListener("touchstart", (event) => {
 // ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
 let floodNoticeTimer = null;
 function typeKey(key) {
+  if (game.state.step === STEP.ended) {
+    if (AGAIN.has(key[0])) playAgain();
+    return;
+  }
   if (game.key(key)) return;
   ++counts.refused;
   say("Too many keys at once: the last ones were not typed.");
@@ -294,11 +299,28 @@ function description({ step, pegs, sourceHole }) {
   return text;
 }
 
-function ended() {
-  document.getElementById("ended").style.display = "inline";
+// ---- The end: the replay question on the picture is answered no more, so a notice covers it,
+// and Y, Enter, the keypad's Y and Enter, or a tap on the notice start another game.
+const endNotice = document.getElementById("ended");
+let endQuestion = null;
+function ended(questionBox) {
+  endQuestion = questionBox;
+  endNotice.style.display = "flex";
+  placeEndNotice();
   document.getElementById("again").focus();
   document.title = "The Zevra Game (ended)";
 }
+// Over the question's band of the picture, across its width, and at least a finger high.
+function placeEndNotice() {
+  if (endQuestion === null) return;
+  const [, y, , height] = endQuestion;
+  const rect = { left: parseFloat(visible.style.left), top: parseFloat(visible.style.top),
+                 width: parseFloat(visible.style.width), height: parseFloat(visible.style.height) };
+  const top = rect.top + y * rect.height / HEIGHT;
+  place(endNotice, rect.left, top, rect.width, Math.max(height * rect.height / HEIGHT, 44));
+}
+const AGAIN = new Set([13, 89, 121]);
+const playAgain = () => location.reload();
 
 // ---- Events. Every page control gives the focus back to the game, so that typed keys and
 // Enter reach it.
@@ -309,7 +331,6 @@ window.addEventListener("keydown", (event) => {
     if (!event.repeat) toggleFullScreen();
     return;
   }
-  if (game.state.step === STEP.ended) return;
   if (event.target instanceof HTMLButtonElement && (enter || event.key === " ")) return;
   const key = keyOf(event);
   if (key) {
@@ -342,8 +363,9 @@ window.addEventListener("resize", layoutAtNextFrame);
 const backToGame = (action) => () => { action(); visible.focus(); };
 if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen));
 keypadToggle.addEventListener("click", backToGame(() => showKeypad(!keypadShown)));
-// Another game: the page again, from the browser's cache (or the service worker's) offline.
-document.getElementById("again").addEventListener("click", backToGame(() => location.reload()));
+// Another game: the page again, from the browser's cache (or the service worker's) offline;
+// the notice's button or a tap anywhere on it.
+endNotice.addEventListener("click", playAgain);
 
 // ---- Start. A game that fails to start (a damaged file kept by the service worker or the
 // browser) drops the kept files, says so and loads them again from the network, once.

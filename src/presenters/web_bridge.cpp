@@ -19,7 +19,9 @@ EM_ASYNC_JS(void, sleepInPage, (int milliseconds), {
 EM_JS(void, tellPageTheState, (int step, int pegs, int sourceHole), {
     Module.zevraPage.state(step, pegs, sourceHole);
 });
-EM_JS(void, tellPageTheGameEnded, (int status), { Module.zevraPage.ended(status); });
+EM_JS(void, tellPageTheGameEnded, (int status, const int* box), {
+    Module.zevraPage.ended(status, Array.from(HEAP32.subarray(box >> 2, (box >> 2) + 4)));
+});
 // clang-format on
 
 } // namespace
@@ -41,8 +43,8 @@ void tellState(const State& state) {
     tellPageTheState(static_cast<int>(state.step), static_cast<int>(state.pegs), state.sourceHole);
 }
 
-void tellEnded(int status) {
-    tellPageTheGameEnded(status);
+void tellEnded(int status, std::span<const int, 4> questionBox) {
+    tellPageTheGameEnded(status, questionBox.data());
 }
 
 } // namespace zevra::page

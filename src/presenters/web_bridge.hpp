@@ -39,8 +39,10 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 void sleep(int milliseconds);
 // The game waits for input now, in this state.
 void tellState(const State& state);
-// The game has ended with that status; the last screen stays readable.
-void tellEnded(int status);
+// The game has ended with that status; the last screen stays readable. The box (screen
+// pixels: x, y, width, height) is where its last question stands, for the page's end notice to
+// cover; all zero when there is none on the screen.
+void tellEnded(int status, std::span<const int, 4> questionBox);
 
 } // namespace zevra::page
 
