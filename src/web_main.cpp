@@ -101,6 +101,14 @@ int main() {
     runningConsole = &console;
     static zevra::Game game(console);
     runningGame = &game;
+    // The page keeps the keys of the game in progress, which determine it, to replay them
+    // after a reload.
+    console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
+    game.onStep([](zevra::Step step, const zevra::Board&) {
+        if (step == zevra::Step::newGame) {
+            zevra::page::tellNewGame();
+        }
+    });
     int status = zevra::exitStatus::success;
     try {
         game.play();

@@ -13,7 +13,7 @@ const fullButton = document.getElementById("full");
 const notice = document.getElementById("notice");
 
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
-const counts = { layouts: 0, pictures: 0, refused: 0 };
+const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0 };
 
 // ---- The bridge: every call between the page and the game, both ways. The game's side is
 // declared in src/presenters/web_bridge.hpp; `zevraPage` holds the page's calls the game makes.
@@ -66,15 +66,75 @@ const game = {
     },
     state(step, pegs, sourceHole) {
       game.state = { step, pegs, sourceHole };
-      if (window.zevra.firstPromptMs === undefined) window.zevra.firstPromptMs = performance.now();
+      if (kept.replaying) kept.replayed();
+      if (window.zevra.firstPromptMs === undefined) {
+        // What it took to get here: a kept game replayed sleeps not once and shows one frame.
+        window.zevra.beforeFirstPrompt = { sleeps: game.sleeps, frames: counts.frames };
+        window.zevra.firstPromptMs = performance.now();
+      }
       stateShown();
     },
-    ended: (status, questionBox) => ended(questionBox),
+    keyReceived: (character, scanCode) => kept.received(character, scanCode),
+    newGame: () => kept.newGame(),
+    ended: (status, questionBox) => { kept.forget(); ended(questionBox); },
   },
   started(module) {
     this.module = module;
+    const keys = kept.load();
+    if (keys !== null) {
+      for (const key of keys) module._zevraKey(key & 255, key >> 8);
+      module._zevraReplayKept();
+      kept.replaying = true;
+    }
     for (const call of this.early.splice(0)) this.deliver(call);
     layout();
+  },
+};
+
+// ---- The game in progress, kept in the browser's storage: the keys the game has received
+// since its game began determine it, so a reload (or a phone's discarded tab) replays them at
+// once and the game goes on where it was. A new game after Y starts the record afresh; the
+// end (N) or a record that is not ours (corrupt, foreign) leaves nothing kept.
+const KEPT = "zevra-game-in-progress", KEPT_FORMAT = "zevra-keys-1", LONGEST_KEPT = 100000;
+const kept = {
+  keys: [],
+  replaying: false,
+  store() {
+    try { return window.localStorage; } catch { return null; }
+  },
+  // The kept keys (character + 256 * scan code each), or null when no game is kept.
+  load() {
+    let record = null;
+    try { record = JSON.parse(this.store()?.getItem(KEPT) ?? "null"); } catch { return null; }
+    const sound = record !== null && typeof record === "object" && record.format === KEPT_FORMAT &&
+      Array.isArray(record.keys) && record.keys.length <= LONGEST_KEPT &&
+      record.keys.every((key) => Number.isInteger(key) && key >= 0 && key < 65536);
+    return sound ? record.keys : null;
+  },
+  save() {
+    try {
+      this.store()?.setItem(KEPT, JSON.stringify({ format: KEPT_FORMAT, keys: this.keys }));
+    } catch { /* full or refused: the game goes on, unkept */ }
+  },
+  forget() {
+    try { this.store()?.removeItem(KEPT); } catch { /* nothing was kept */ }
+  },
+  received(character, scanCode) {
+    this.keys.push(character + 256 * scanCode);
+    if (!this.replaying) this.save();
+  },
+  // After the title nothing is worth keeping until a key comes; after Y the new game is.
+  newGame() {
+    const afterReplayQuestion = game.state.step === STEP.replay;
+    this.keys = [];
+    if (this.replaying) return;
+    if (afterReplayQuestion) this.save();
+    else this.forget();
+  },
+  // The replay reached the wait it was left at: the player goes on from there.
+  replayed() {
+    this.replaying = false;
+    this.save();
   },
 };
 
@@ -91,6 +151,7 @@ let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
 let pictureStale = true, framePending = false;
 
 function showFrame(indices, palette, rects, colour) {
+  ++counts.frames;
   if (indices !== null) {
     const data = image.data;
     for (let i = 0, o = 0; i < indices.length; ++i, o += 4) {
@@ -415,7 +476,7 @@ function start() {
 
 // What the page and the game did, for the test and for a look from the console.
 window.zevra = {
-  counts, game,
+  counts, game, kept,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   longestKeyRun: () => game.longestKeyRun(),

@@ -39,6 +39,10 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 void sleep(int milliseconds);
 // The game waits for input now, in this state.
 void tellState(const State& state);
+// The game has received that key (every key it reads, in order).
+void tellKeyReceived(Key key);
+// A new game begins: the blank-hole question comes next.
+void tellNewGame();
 // The game has ended with that status; the last screen stays readable. The box (screen
 // pixels: x, y, width, height) is where its last question stands, for the page's end notice to
 // cover; all zero when there is none on the screen.
@@ -56,6 +60,9 @@ int zevraClick(int x, int y, int canvasWidth, int canvasHeight);
 int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight);
 // The whole-number enlargement of the picture for a canvas of that size: x + 65536 * y.
 int zevraPrescale(int canvasWidth, int canvasHeight);
+// The keys waiting now are a kept game's, typed again: the game takes them at once, with no
+// pauses, no held frames and nothing shown, until none is left; then it shows where it stands.
+void zevraReplayKept();
 // The most keys the game has taken between two turns it gave the page.
 int zevraLongestKeyRun();
 // The screen's 25 rows of 80 cells of text, its 640 x 350 colour indices and its colours.
