@@ -1,4 +1,9 @@
-// What a player who comes back meets, run by web_test.mjs: the end's answers and its notice.
+// What a player who comes back meets, run by web_test.mjs: the end's answers and its notice,
+// a game kept across reloads, and a new build that reaches a returning visitor.
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
 const jump = (from, to) => `${from}\n${to}\n`;
 
 // The replay question's <Y> on the screen: row 23, columns 46 to 48.
@@ -141,4 +146,103 @@ export async function keptChecks({ browser, origin, headlessDump, waitForPicture
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   console.log("web test: a game kept across reloads, replayed with no sleep, mid-move and " +
               "after Y; nothing kept after N; foreign stored data ignored");
+}
+
+// A new build reaches a returning visitor whose browser kept the old files for a month: build
+// A is served with a month's cache headers and visited; then build B (a changed page.js, and so
+// a new worker) is served, and within two reloads the page is B's, plays offline and keeps one
+// cache. During a game the strip offers B instead, and taking it keeps the game.
+export async function updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail }) {
+  const builds = mkdtempSync(join(tmpdir(), "zevra-builds-"));
+  const buildA = join(builds, "a"), buildB = join(builds, "b");
+  cpSync(distDir, buildA, { recursive: true });
+  cpSync(distDir, buildB, { recursive: true });
+  writeFileSync(join(buildB, "page.js"), readFileSync(join(buildB, "page.js"), "utf8") +
+                '\nwindow.zevraBuild = "B";\n');
+  const worker = readFileSync(join(buildB, "sw.js"), "utf8");
+  const cacheA = /const CACHE = "([^"]+)"/.exec(worker)[1], cacheB = cacheA + "-b";
+  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB));
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  let root = buildA;
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, "http://x");
+    const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
+    if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
+                              "Cache-Control": "public, max-age=2592000" });
+    response.end(readFileSync(path));
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const errors = [];
+  const build = (page) => page.evaluate(() => window.zevraBuild || "A");
+  const settled = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    for (let tries = 0; tries < 200 && (registration.installing || registration.waiting); ++tries)
+      await new Promise((later) => setTimeout(later, 50));
+    return caches.keys();
+  });
+  const visitA = async () => {
+    root = buildA;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(origin + "/");
+    await prompted(page);
+    await settled(page);
+    await page.reload();
+    await prompted(page);
+    if (await build(page) !== "A") fail("build A's visit is not build A");
+    return [context, page];
+  };
+  try {
+    // No game in progress: B within two reloads, offline afterwards, and A's cache gone.
+    const [context, page] = await visitA();
+    root = buildB;
+    const seen = [];
+    for (let i = 0; i < 2; ++i) {
+      await page.reload();
+      await prompted(page);
+      seen.push(await build(page));
+      await settled(page);
+    }
+    if (seen[1] !== "B") fail(`two reloads after build B was served, the page is build ${seen.join(", then ")}`);
+    await page.reload();
+    await prompted(page);
+    const kept = await settled(page);
+    if (JSON.stringify(kept) !== JSON.stringify([cacheB])) fail(`after the update the caches are ${kept}`);
+    await context.setOffline(true);
+    await page.reload();
+    await prompted(page);
+    if (await build(page) !== "B") fail("offline after the update the page is not build B");
+    await waitForPicture(headlessDump("", "prompt"), "the blank-hole prompt offline after the update", page);
+    await page.keyboard.type("5\n");
+    await waitForPicture(headlessDump("5\n", "offline-move"), "a game offline after the update", page);
+    await context.close();
+    console.log(`web test: build B arrived on reload ${seen.indexOf("B") + 1} past a month's cache headers; ` +
+                "offline play after it; one cache left");
+
+    // A game in progress: the strip offers the new build and the page stays A until asked.
+    const [playing, game] = await visitA();
+    await game.keyboard.type("1\n4\n");
+    root = buildB;
+    await game.reload();
+    await prompted(game);
+    await game.waitForSelector("#update", { state: "visible", timeout: 20000 })
+      .catch(() => fail("during a game no notice of the new version"));
+    const said = await game.textContent("#update");
+    if (!said.includes("A new version is ready")) fail(`the update notice says "${said}"`);
+    if (await build(game) !== "A") fail("the new build took over during a game");
+    await Promise.all([game.waitForEvent("load"), game.click("#update-now")]);
+    await prompted(game);
+    if (await build(game) !== "B") fail("after Load it the page is not build B");
+    await waitForPicture(headlessDump("1\n4\n", "kept-update"), "the game kept across the update", game);
+    await playing.close();
+    console.log("web test: during a game the strip offered the new build; taking it kept the game");
+  } finally {
+    server.close();
+    rmSync(builds, { recursive: true, force: true });
+  }
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
 }

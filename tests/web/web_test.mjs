@@ -14,7 +14,7 @@ import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
-import { keptChecks, returnChecks } from "./return_checks.mjs";
+import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -323,6 +323,7 @@ try {
   await pageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
