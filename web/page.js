@@ -216,31 +216,44 @@ function draw() {
 }
 
 // ---- The layout: the picture at 4:3, as large as the page allows, and, when shown, the
-// keypad below it (portrait) or beside it (landscape); the controls in a strip along the
-// bottom, outside the picture.
+// keypad at the bottom (portrait) or beside it (landscape); the controls in a strip below the
+// picture, outside it.
 function place(element, left, top, width, height) {
   element.style.left = left + "px"; element.style.top = top + "px";
   element.style.width = width + "px"; element.style.height = height + "px";
 }
+// The notch's and the home bar's insets (env(safe-area-inset-*), read through index.html's
+// custom properties): keys, buttons and the picture stay out of them.
+function safeArea() {
+  const style = getComputedStyle(document.documentElement);
+  const inset = (side) => parseFloat(style.getPropertyValue(`--safe-${side}`)) || 0;
+  return { top: inset("top"), right: inset("right"), bottom: inset("bottom"), left: inset("left") };
+}
 function layout() {
   layoutPending = false;
   ++counts.layouts;
-  const w = window.innerWidth, h = window.innerHeight;
-  let area = { left: 0, top: 0, width: w, height: h - CONTROLS };
+  const safe = safeArea();
+  const x0 = safe.left, y0 = safe.top;
+  const w = window.innerWidth - safe.left - safe.right;
+  const h = window.innerHeight - safe.top - safe.bottom;
+  let area = { left: x0, top: y0, width: w, height: h - CONTROLS };
+  let strip = { left: x0, top: y0 + h - CONTROLS };
   keypad.style.display = keypadShown ? "grid" : "none";
   if (keypadShown && h >= w) {
-    // Portrait: the picture across the full width at the top, six keys a row below it.
+    // Portrait: the picture across the full width at the top, the keypad at the bottom within
+    // a thumb's reach, six keys a row, and the strip between them.
     const pictureHeight = Math.ceil(w * 3 / 4);
-    area = { left: 0, top: 0, width: w, height: pictureHeight };
+    area = { left: x0, top: y0, width: w, height: pictureHeight };
     const rows = 3, padHeight = Math.min(h - CONTROLS - pictureHeight, rows * 76 + 12);
-    place(keypad, 0, pictureHeight, w, padHeight);
+    place(keypad, x0, y0 + h - padHeight, w, padHeight);
+    strip = { left: x0, top: y0 + h - padHeight - CONTROLS };
     keypad.style.gridTemplateColumns = "repeat(6, 1fr)";
     keypad.style.gridTemplateRows = `repeat(${rows}, 1fr)`;
   } else if (keypadShown) {
     // Landscape: the keypad beside the picture, three keys a row.
     const padWidth = Math.min(Math.max(168, Math.floor(w * 0.3)), 270);
-    area = { left: 0, top: 0, width: w - padWidth, height: h - CONTROLS };
-    place(keypad, w - padWidth, 0, padWidth, h - CONTROLS);
+    area = { left: x0, top: y0, width: w - padWidth, height: h - CONTROLS };
+    place(keypad, x0 + w - padWidth, y0, padWidth, h - CONTROLS);
     keypad.style.gridTemplateColumns = "repeat(3, 1fr)";
     keypad.style.gridTemplateRows = "repeat(6, 1fr)";
   }
@@ -248,7 +261,7 @@ function layout() {
   const height = Math.floor(width * 3 / 4);
   place(visible, area.left + Math.floor((area.width - width) / 2),
         area.top + Math.floor((area.height - height) / 2), width, height);
-  place(controls, 0, h - CONTROLS, w, CONTROLS);
+  place(controls, strip.left, strip.top, w, CONTROLS);
   placeEndNotice();
   const ratio = window.devicePixelRatio || 1;
   // A canvas given its size again is cleared: the picture is drawn again in the same task.

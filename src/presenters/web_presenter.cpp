@@ -44,14 +44,13 @@ void WebPresenter::offerClicks(std::span<const ClickTarget> targets) {
     offeredClicks().assign(targets.begin(), targets.end());
 }
 
-// The canvas holds the whole picture at 4:3: no bars.
+// The canvas holds the whole picture at 4:3: no bars. A finger's tap counts beside a target too.
 bool WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
-    return typedKeys().push(
-        keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}));
+    return typedKeys().push(keysForTap(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}));
 }
 
 bool WebPresenter::clickTargetAt(Point at, int canvasWidth, int canvasHeight) {
-    return !keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}).empty();
+    return !keysForTap(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}).empty();
 }
 
 std::size_t WebPresenter::longestKeyRun() {

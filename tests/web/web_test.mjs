@@ -255,8 +255,8 @@ try {
     await touch.close();
   }
 
-  // A phone plays a whole winning game by taps alone: the keypad for the blank hole, the holes
-  // for the moves, the keypad's N at the end; the picture is the headless runner's.
+  // A phone plays a whole winning game by taps alone: the keypad for the blank hole, taps
+  // beside the holes for the moves, the keypad's N at the end; the picture is the headless runner's.
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
                                            hasTouch: true, deviceScaleFactor: 3 });
   const tapped = await phone.newPage();
@@ -270,10 +270,12 @@ try {
     const r = document.getElementById("screen").getBoundingClientRect();
     return [r.left, r.top, r.width, r.height];
   });
-  for (const hole of clicked) {
-    const [x, y] = holePoint(hole);
-    await tapped.touchscreen.tap(canvasBox[0] + (x + 20.5) * canvasBox[2] / 640,
-                                 canvasBox[1] + (y + 20.5) * canvasBox[3] / 350);
+  // Each tap beside its disc (off its edge, nearer it than any other): it counts for it.
+  const beside = [[23, 0], [-23, 0], [0, 17], [0, -17]];
+  for (const [i, hole] of clicked.entries()) {
+    const [x, y] = holePoint(hole), [dx, dy] = beside[i % beside.length];
+    await tapped.touchscreen.tap(canvasBox[0] + (x + 20.5 + dx) * canvasBox[2] / 640,
+                                 canvasBox[1] + (y + 20.5 + dy) * canvasBox[3] / 350);
   }
   await key("N").tap();
   await tapped.waitForSelector("#ended", { state: "visible", timeout: 10000 });
