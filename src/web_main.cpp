@@ -9,6 +9,8 @@
 
 #include <array>
 #include <emscripten.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -47,6 +49,22 @@ zevra::page::State stateOf(const zevra::Game& game) {
     return state;
 }
 
+// Where the replay question stands on the screen, in screen pixels (all zero: not there).
+std::array<int, 4> questionBox(const zevra::Screen& screen) {
+    const std::string_view question = zevra::messages::playAgain;
+    for (int row = 1; row <= zevra::textRows; ++row) {
+        std::string line;
+        for (int column = 1; column <= zevra::textColumns; ++column) {
+            line += screen.cellText(row, column);
+        }
+        if (const std::size_t at = line.find(question); at != std::string::npos) {
+            return {static_cast<int>(at) * zevra::cellWidth, (row - 1) * zevra::cellHeight,
+                    static_cast<int>(question.size()) * zevra::cellWidth, zevra::cellHeight};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 // The page's calls into the game that read the screen, and the coach's switch.
@@ -56,7 +74,6 @@ EMSCRIPTEN_KEEPALIVE void zevraCoach(int on) {
     coachSpeaks = on != 0;
     zevra::page::tellCoachLine(coachSpeaks ? coach.lineNow() : std::string{});
 }
-
 
 EMSCRIPTEN_KEEPALIVE const char* zevraScreenText() {
     static std::array<char, zevra::textRows * zevra::textColumns + 1> text{};
@@ -95,7 +112,13 @@ int main() {
     runningConsole = &console;
     static zevra::Game game(console);
     runningGame = &game;
+    // The page keeps the keys of the game in progress, which determine it, to replay them
+    // after a reload.
+    console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
     game.onStep([](zevra::Step step, const zevra::Board& board) {
+        if (step == zevra::Step::newGame) {
+            zevra::page::tellNewGame();
+        }
         if (!coachSpeaks) {
             coach.watch(step, board);
         } else if (const auto line = coach.lineFor(step, board)) {
@@ -110,6 +133,6 @@ int main() {
         emscripten_log(EM_LOG_ERROR, "%s", exit.what());
     }
     zevra::page::tellState(stateOf(game));
-    zevra::page::tellEnded(status);
+    zevra::page::tellEnded(status, questionBox(console.screen()));
     return status;
 }

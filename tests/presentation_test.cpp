@@ -178,6 +178,38 @@ TEST(TypeAhead, RefusesAFloodWholeKeysAtATimeAndTakesKeysAgainOnceTheGameReads) 
     EXPECT_EQ(typed.size(), TypeAhead::capacity - KeyQueue::capacity + 3);
 }
 
+// A finger's tap: inside a target, beside a disc (the nearer of two), on the line of a box.
+TEST(KeysForTap, CountsForTheNearestDiscOrTheBoxOnItsLine) {
+    const auto key = [](char c) { return std::vector<Key>{Key::typed(c)}; };
+    // Two discs side by side as on the board, and two answers on a line further down.
+    const std::vector<ClickTarget> targets = {
+        {{100, 100}, 41, 31, true, key('1')},
+        {{150, 100}, 41, 31, true, key('2')},
+        {{360, 308}, 3 * cellWidth, cellHeight, false, key('y')},
+        {{416, 308}, 3 * cellWidth, cellHeight, false, key('n')}};
+    const Rect screen{0, 0, screenWidth, screenHeight};
+    struct Case {
+        Point at;
+        std::vector<Key> typed;
+    };
+    for (const Case& tap : std::vector<Case>{
+             {{120, 115}, key('1')}, // on the first disc
+             {{145, 115}, key('1')}, // between them, nearer the first
+             {{147, 115}, key('2')}, // between them, nearer the second
+             {{170, 140}, key('2')}, // just below the second
+             {{170, 150}, {}},       // a disc's height below: nothing
+             {{300, 115}, {}},       // far beside: nothing
+             {{280, 315}, key('y')}, // the question's start, its <Y> half
+             {{395, 300}, key('y')}, // a line above, nearer <Y>
+             {{400, 315}, key('n')}, // past the middle, <N>'s half
+             {{200, 315}, {}},       // beyond the reach of either
+             {{380, 340}, {}},       // two lines below: nothing
+         }) {
+        EXPECT_EQ(keysForTap(targets, tap.at, screen), tap.typed)
+            << "a tap at (" << tap.at.x << ", " << tap.at.y << ")";
+    }
+}
+
 } // namespace
 } // namespace zevra
 

@@ -15,7 +15,7 @@ const coachToggle = document.getElementById("coach-toggle");
 const coachLine = document.getElementById("coach-line");
 
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
-const counts = { layouts: 0, pictures: 0, refused: 0 };
+const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0 };
 
 // ---- The bridge: every call between the page and the game, both ways. The game's side is
 // declared in src/presenters/web_bridge.hpp; `zevraPage` holds the page's calls the game makes.
@@ -69,16 +69,76 @@ const game = {
     },
     state(step, pegs, sourceHole) {
       game.state = { step, pegs, sourceHole };
-      if (window.zevra.firstPromptMs === undefined) window.zevra.firstPromptMs = performance.now();
+      if (kept.replaying) kept.replayed();
+      if (window.zevra.firstPromptMs === undefined) {
+        // What it took to get here: a kept game replayed sleeps not once and shows one frame.
+        window.zevra.beforeFirstPrompt = { sleeps: game.sleeps, frames: counts.frames };
+        window.zevra.firstPromptMs = performance.now();
+      }
       stateShown();
     },
-    ended: () => ended(),
+    keyReceived: (character, scanCode) => kept.received(character, scanCode),
+    newGame: () => kept.newGame(),
+    ended: (status, questionBox) => { kept.forget(); ended(questionBox); },
     coachLine: (line) => coachSays(line),
   },
   started(module) {
     this.module = module;
+    const keys = kept.load();
+    if (keys !== null) {
+      for (const key of keys) module._zevraKey(key & 255, key >> 8);
+      module._zevraReplayKept();
+      kept.replaying = true;
+    }
     for (const call of this.early.splice(0)) this.deliver(call);
     layout();
+  },
+};
+
+// ---- The game in progress, kept in the browser's storage: the keys the game has received
+// since its game began determine it, so a reload (or a phone's discarded tab) replays them at
+// once and the game goes on where it was. A new game after Y starts the record afresh; the
+// end (N) or a record that is not ours (corrupt, foreign) leaves nothing kept.
+const KEPT = "zevra-game-in-progress", KEPT_FORMAT = "zevra-keys-1", LONGEST_KEPT = 100000;
+const kept = {
+  keys: [],
+  replaying: false,
+  store() {
+    try { return window.localStorage; } catch { return null; }
+  },
+  // The kept keys (character + 256 * scan code each), or null when no game is kept.
+  load() {
+    let record = null;
+    try { record = JSON.parse(this.store()?.getItem(KEPT) ?? "null"); } catch { return null; }
+    const sound = record !== null && typeof record === "object" && record.format === KEPT_FORMAT &&
+      Array.isArray(record.keys) && record.keys.length <= LONGEST_KEPT &&
+      record.keys.every((key) => Number.isInteger(key) && key >= 0 && key < 65536);
+    return sound ? record.keys : null;
+  },
+  save() {
+    try {
+      this.store()?.setItem(KEPT, JSON.stringify({ format: KEPT_FORMAT, keys: this.keys }));
+    } catch { /* full or refused: the game goes on, unkept */ }
+  },
+  forget() {
+    try { this.store()?.removeItem(KEPT); } catch { /* nothing was kept */ }
+  },
+  received(character, scanCode) {
+    this.keys.push(character + 256 * scanCode);
+    if (!this.replaying) this.save();
+  },
+  // After the title nothing is worth keeping until a key comes; after Y the new game is.
+  newGame() {
+    const afterReplayQuestion = game.state.step === STEP.replay;
+    this.keys = [];
+    if (this.replaying) return;
+    if (afterReplayQuestion) this.save();
+    else this.forget();
+  },
+  // The replay reached the wait it was left at: the player goes on from there.
+  replayed() {
+    this.replaying = false;
+    this.save();
   },
 };
 
@@ -95,6 +155,7 @@ let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
 let pictureStale = true, framePending = false;
 
 function showFrame(indices, palette, rects, colour) {
+  ++counts.frames;
   if (indices !== null) {
     const data = image.data;
     for (let i = 0, o = 0; i < indices.length; ++i, o += 4) {
@@ -159,31 +220,44 @@ function draw() {
 }
 
 // ---- The layout: the picture at 4:3, as large as the page allows, and, when shown, the
-// keypad below it (portrait) or beside it (landscape); the controls in a strip along the
-// bottom, outside the picture.
+// keypad at the bottom (portrait) or beside it (landscape); the controls in a strip below the
+// picture, outside it.
 function place(element, left, top, width, height) {
   element.style.left = left + "px"; element.style.top = top + "px";
   element.style.width = width + "px"; element.style.height = height + "px";
 }
+// The notch's and the home bar's insets (env(safe-area-inset-*), read through index.html's
+// custom properties): keys, buttons and the picture stay out of them.
+function safeArea() {
+  const style = getComputedStyle(document.documentElement);
+  const inset = (side) => parseFloat(style.getPropertyValue(`--safe-${side}`)) || 0;
+  return { top: inset("top"), right: inset("right"), bottom: inset("bottom"), left: inset("left") };
+}
 function layout() {
   layoutPending = false;
   ++counts.layouts;
-  const w = window.innerWidth, h = window.innerHeight;
-  let area = { left: 0, top: 0, width: w, height: h - CONTROLS };
+  const safe = safeArea();
+  const x0 = safe.left, y0 = safe.top;
+  const w = window.innerWidth - safe.left - safe.right;
+  const h = window.innerHeight - safe.top - safe.bottom;
+  let area = { left: x0, top: y0, width: w, height: h - CONTROLS };
+  let strip = { left: x0, top: y0 + h - CONTROLS };
   keypad.style.display = keypadShown ? "grid" : "none";
   if (keypadShown && h >= w) {
-    // Portrait: the picture across the full width at the top, six keys a row below it.
+    // Portrait: the picture across the full width at the top, the keypad at the bottom within
+    // a thumb's reach, six keys a row, and the strip between them.
     const pictureHeight = Math.ceil(w * 3 / 4);
-    area = { left: 0, top: 0, width: w, height: pictureHeight };
+    area = { left: x0, top: y0, width: w, height: pictureHeight };
     const rows = 3, padHeight = Math.min(h - CONTROLS - pictureHeight, rows * 76 + 12);
-    place(keypad, 0, pictureHeight, w, padHeight);
+    place(keypad, x0, y0 + h - padHeight, w, padHeight);
+    strip = { left: x0, top: y0 + h - padHeight - CONTROLS };
     keypad.style.gridTemplateColumns = "repeat(6, 1fr)";
     keypad.style.gridTemplateRows = `repeat(${rows}, 1fr)`;
   } else if (keypadShown) {
     // Landscape: the keypad beside the picture, three keys a row.
     const padWidth = Math.min(Math.max(168, Math.floor(w * 0.3)), 270);
-    area = { left: 0, top: 0, width: w - padWidth, height: h - CONTROLS };
-    place(keypad, w - padWidth, 0, padWidth, h - CONTROLS);
+    area = { left: x0, top: y0, width: w - padWidth, height: h - CONTROLS };
+    place(keypad, x0 + w - padWidth, y0, padWidth, h - CONTROLS);
     keypad.style.gridTemplateColumns = "repeat(3, 1fr)";
     keypad.style.gridTemplateRows = "repeat(6, 1fr)";
   }
@@ -191,7 +265,8 @@ function layout() {
   const height = Math.floor(width * 3 / 4);
   place(visible, area.left + Math.floor((area.width - width) / 2),
         area.top + Math.floor((area.height - height) / 2), width, height);
-  place(controls, 0, h - CONTROLS, w, CONTROLS);
+  place(controls, strip.left, strip.top, w, CONTROLS);
+  placeEndNotice();
   const ratio = window.devicePixelRatio || 1;
   // A canvas given its size again is cleared: the picture is drawn again in the same task.
   visible.width = Math.round(width * ratio); visible.height = Math.round(height * ratio);
@@ -235,6 +310,10 @@ window.addEventListener("touchstart", (event) => {
 // ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
 let floodNoticeTimer = null;
 function typeKey(key) {
+  if (game.state.step === STEP.ended) {
+    if (AGAIN.has(key[0])) playAgain();
+    return;
+  }
   if (game.key(key)) return;
   ++counts.refused;
   say("Too many keys at once: the last ones were not typed.");
@@ -303,9 +382,7 @@ function description({ step, pegs, sourceHole }) {
 // ---- The coach, off unless the player turns it on (and remembered): the game says in the
 // strip, and to a screen reader, whether the board can still be won. Off, it works out nothing.
 const COACH = "zevra-coach";
-function remembered() {
-  try { return window.localStorage; } catch { return null; }
-}
+const remembered = () => kept.store();
 let coachOn = remembered()?.getItem(COACH) === "on";
 function showCoach(on) {
   coachOn = on;
@@ -318,11 +395,28 @@ function coachSays(line) {
   if (line !== "") document.getElementById("live").textContent = line;
 }
 
-function ended() {
-  document.getElementById("ended").style.display = "inline";
+// ---- The end: the replay question on the picture is answered no more, so a notice covers it,
+// and Y, Enter, the keypad's Y and Enter, or a tap on the notice start another game.
+const endNotice = document.getElementById("ended");
+let endQuestion = null;
+function ended(questionBox) {
+  endQuestion = questionBox;
+  endNotice.style.display = "flex";
+  placeEndNotice();
   document.getElementById("again").focus();
   document.title = "The Zevra Game (ended)";
 }
+// Over the question's band of the picture, across its width, and at least a finger high.
+function placeEndNotice() {
+  if (endQuestion === null) return;
+  const [, y, , height] = endQuestion;
+  const rect = { left: parseFloat(visible.style.left), top: parseFloat(visible.style.top),
+                 width: parseFloat(visible.style.width), height: parseFloat(visible.style.height) };
+  const top = rect.top + y * rect.height / HEIGHT;
+  place(endNotice, rect.left, top, rect.width, Math.max(height * rect.height / HEIGHT, 44));
+}
+const AGAIN = new Set([13, 89, 121]);
+const playAgain = () => location.reload();
 
 // ---- Events. Every page control gives the focus back to the game, so that typed keys and
 // Enter reach it.
@@ -333,7 +427,6 @@ window.addEventListener("keydown", (event) => {
     if (!event.repeat) toggleFullScreen();
     return;
   }
-  if (game.state.step === STEP.ended) return;
   if (event.target instanceof HTMLButtonElement && (enter || event.key === " ")) return;
   const key = keyOf(event);
   if (key) {
@@ -367,8 +460,9 @@ const backToGame = (action) => () => { action(); visible.focus(); };
 if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen));
 keypadToggle.addEventListener("click", backToGame(() => showKeypad(!keypadShown)));
 coachToggle.addEventListener("click", backToGame(() => showCoach(!coachOn)));
-// Another game: the page again, from the browser's cache (or the service worker's) offline.
-document.getElementById("again").addEventListener("click", backToGame(() => location.reload()));
+// Another game: the page again, from the browser's cache (or the service worker's) offline;
+// the notice's button or a tap anywhere on it.
+endNotice.addEventListener("click", playAgain);
 
 // ---- Start. A game that fails to start (a damaged file kept by the service worker or the
 // browser) drops the kept files, says so and loads them again from the network, once.
@@ -418,16 +512,42 @@ function start() {
 
 // What the page and the game did, for the test and for a look from the console.
 window.zevra = {
-  counts, game,
+  counts, game, kept,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   longestKeyRun: () => game.longestKeyRun(),
   firstPromptMs: undefined,
 };
 
-// After one visit the page's files are kept for playing offline.
+// ---- After one visit the page's files are kept for playing offline. A new build, once its
+// worker has fetched every file, takes over at once when no game is in progress; during a game
+// the strip says so and the player chooses when (the game is kept across the reload).
+const updateNotice = document.getElementById("update");
+const gameInProgress = () => kept.keys.length > 0 ||
+  [STEP.source, STEP.destination, STEP.replay].includes(game.state.step);
+let switching = false;
+function newVersionReady(worker) {
+  if (!gameInProgress()) { worker.postMessage("take-over"); return; }
+  updateNotice.hidden = false;
+  document.getElementById("update-now").onclick = () => {
+    switching = true;
+    worker.postMessage("take-over");
+  };
+}
 if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
-  navigator.serviceWorker.register("sw.js").catch(() => {});
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (switching) location.reload();
+  });
+  navigator.serviceWorker.register("sw.js").then((registration) => {
+    const waitingOnce = (worker) => worker.addEventListener("statechange", () => {
+      if (worker.state === "installed" && navigator.serviceWorker.controller) newVersionReady(worker);
+    });
+    if (registration.waiting && navigator.serviceWorker.controller) newVersionReady(registration.waiting);
+    if (registration.installing) waitingOnce(registration.installing);
+    registration.addEventListener("updatefound", () => waitingOnce(registration.installing));
+    // The browser looks for a new worker at each load too; this also covers a page left open.
+    return registration.update();
+  }).catch(() => {});
 }
 showKeypad(keypadShown);
 showCoach(coachOn);

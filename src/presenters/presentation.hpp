@@ -124,6 +124,15 @@ std::optional<Point> screenPointAt(Point output, const Rect& target);
 std::vector<Key> keysForClick(std::span<const ClickTarget> targets, Point output,
                               const Rect& target);
 
+// What a tap (or a click) at a point of the output types, for a finger: the keys of the target
+// it falls in; else of the nearest disc (round target) when the point lies within the disc's
+// own size of its centre, so that a tap between two discs counts for the nearer and none
+// inside a board of discs is lost; else of the nearest box target on its line of text (or the
+// line above or below) within boxReach of it, so that each answer of a question covers its
+// half of the line.
+inline constexpr int boxReach = 12 * cellWidth;
+std::vector<Key> keysForTap(std::span<const ClickTarget> targets, Point output, const Rect& target);
+
 // Keys typed faster than the game reads them wait here, in order, and move into the game's
 // queue as it has room, so that no key typed ahead is ever dropped. Only a flood no hand types
 // (far more keys than a player could type during the longest of the game's pauses) finds it

@@ -20,7 +20,13 @@ EM_ASYNC_JS(void, sleepInPage, (int milliseconds), {
 EM_JS(void, tellPageTheState, (int step, int pegs, int sourceHole), {
     Module.zevraPage.state(step, pegs, sourceHole);
 });
-EM_JS(void, tellPageTheGameEnded, (int status), { Module.zevraPage.ended(status); });
+EM_JS(void, tellPageTheKey, (int character, int scanCode), {
+    Module.zevraPage.keyReceived(character, scanCode);
+});
+EM_JS(void, tellPageANewGame, (), { Module.zevraPage.newGame(); });
+EM_JS(void, tellPageTheGameEnded, (int status, const int* box), {
+    Module.zevraPage.ended(status, Array.from(HEAP32.subarray(box >> 2, (box >> 2) + 4)));
+});
 EM_JS(void, tellPageTheCoachLine, (const char* line), {
     Module.zevraPage.coachLine(UTF8ToString(line));
 });
@@ -45,8 +51,16 @@ void tellState(const State& state) {
     tellPageTheState(static_cast<int>(state.step), static_cast<int>(state.pegs), state.sourceHole);
 }
 
-void tellEnded(int status) {
-    tellPageTheGameEnded(status);
+void tellKeyReceived(Key key) {
+    tellPageTheKey(static_cast<unsigned char>(key.character), key.scanCode);
+}
+
+void tellNewGame() {
+    tellPageANewGame();
+}
+
+void tellEnded(int status, std::span<const int, 4> questionBox) {
+    tellPageTheGameEnded(status, questionBox.data());
 }
 
 void tellCoachLine(std::string_view line) {

@@ -40,8 +40,14 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 void sleep(int milliseconds);
 // The game waits for input now, in this state.
 void tellState(const State& state);
-// The game has ended with that status; the last screen stays readable.
-void tellEnded(int status);
+// The game has received that key (every key it reads, in order).
+void tellKeyReceived(Key key);
+// A new game begins: the blank-hole question comes next.
+void tellNewGame();
+// The game has ended with that status; the last screen stays readable. The box (screen
+// pixels: x, y, width, height) is where its last question stands, for the page's end notice to
+// cover; all zero when there is none on the screen.
+void tellEnded(int status, std::span<const int, 4> questionBox);
 // The coach's line beside the picture (empty: none), while the page's coach is on.
 void tellCoachLine(std::string_view line);
 
@@ -57,6 +63,9 @@ int zevraClick(int x, int y, int canvasWidth, int canvasHeight);
 int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight);
 // The whole-number enlargement of the picture for a canvas of that size: x + 65536 * y.
 int zevraPrescale(int canvasWidth, int canvasHeight);
+// The keys waiting now are a kept game's, typed again: the game takes them at once, with no
+// pauses, no held frames and nothing shown, until none is left; then it shows where it stands.
+void zevraReplayKept();
 // The most keys the game has taken between two turns it gave the page.
 int zevraLongestKeyRun();
 // The coach on (1) or off (0): while it is on, the game tells the page its line at each turn.

@@ -24,7 +24,17 @@ std::size_t& longestRunOfKeys() {
     return longest;
 }
 
+// True while the game replays the keys of a kept game.
+bool& replaying() {
+    static bool replayingKept = false;
+    return replayingKept;
+}
+
 } // namespace
+
+void WebPresenter::replayKept() {
+    replaying() = true;
+}
 
 bool WebPresenter::keyTyped(Key key) {
     return typedKeys().push(key);
@@ -34,14 +44,13 @@ void WebPresenter::offerClicks(std::span<const ClickTarget> targets) {
     offeredClicks().assign(targets.begin(), targets.end());
 }
 
-// The canvas holds the whole picture at 4:3: no bars.
+// The canvas holds the whole picture at 4:3: no bars. A finger's tap counts beside a target too.
 bool WebPresenter::clicked(Point at, int canvasWidth, int canvasHeight) {
-    return typedKeys().push(
-        keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}));
+    return typedKeys().push(keysForTap(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}));
 }
 
 bool WebPresenter::clickTargetAt(Point at, int canvasWidth, int canvasHeight) {
-    return !keysForClick(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}).empty();
+    return !keysForTap(offeredClicks(), at, Rect{0, 0, canvasWidth, canvasHeight}).empty();
 }
 
 std::size_t WebPresenter::longestKeyRun() {
@@ -49,6 +58,12 @@ std::size_t WebPresenter::longestKeyRun() {
 }
 
 void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
+    if (replaying()) {
+        if (typedKeys().feed(keys) > 0) {
+            return;
+        }
+        replayEnded(screen);
+    }
     if (const std::size_t moved = typedKeys().feed(keys)) {
         // Keys typed ahead: taken at once, but the page gets its turn now and then.
         keysSinceTurn_ += moved;
@@ -71,7 +86,17 @@ void WebPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait
     blink_.stop();
 }
 
+void WebPresenter::replayEnded(const Screen& screen) {
+    replaying() = false;
+    present(screen);
+    page::tellState(state_());
+    turnGiven();
+}
+
 void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue&) {
+    if (replaying()) {
+        return;
+    }
     const Clock::time_point end = Clock::now() + length;
     while (Clock::now() < end) {
         sleepUntil(screen, end);
@@ -81,6 +106,9 @@ void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen,
 // Each picture the player saw as one stays in view for a frame of the display, as on the
 // monitor.
 void WebPresenter::holdFrame(const Screen& screen) {
+    if (replaying()) {
+        return;
+    }
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(16);
     while (Clock::now() < end) {
         sleepUntil(screen, end);
@@ -88,6 +116,9 @@ void WebPresenter::holdFrame(const Screen& screen) {
 }
 
 void WebPresenter::inputAwaited(const Screen& screen) {
+    if (replaying()) {
+        return;
+    }
     present(screen);
     page::tellState(state_());
 }
@@ -157,6 +188,10 @@ EMSCRIPTEN_KEEPALIVE int zevraClickTargetAt(int x, int y, int canvasWidth, int c
 EMSCRIPTEN_KEEPALIVE int zevraPrescale(int canvasWidth, int canvasHeight) {
     const zevra::Prescale factor = zevra::prescaleFor(zevra::Rect{0, 0, canvasWidth, canvasHeight});
     return factor.x + 65536 * factor.y;
+}
+
+EMSCRIPTEN_KEEPALIVE void zevraReplayKept() {
+    zevra::WebPresenter::replayKept();
 }
 
 EMSCRIPTEN_KEEPALIVE int zevraLongestKeyRun() {

@@ -41,6 +41,9 @@ public:
     static bool clickTargetAt(Point at, int canvasWidth, int canvasHeight);
     // The most keys taken between two turns given to the page.
     static std::size_t longestKeyRun();
+    // From the page: the keys waiting now replay a kept game; until they run out, pauses and
+    // held frames take no time, nothing is shown and the page is told no state.
+    static void replayKept();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -48,6 +51,8 @@ private:
     void sleepUntil(const Screen& screen, std::optional<Clock::time_point> until);
     void present(const Screen& screen);
     void turnGiven();
+    // The kept game's keys have run out at this wait: the player takes over.
+    void replayEnded(const Screen& screen);
 
     std::function<page::State()> state_;
     std::optional<std::uint64_t> presentedRevision_;

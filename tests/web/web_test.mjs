@@ -14,6 +14,7 @@ import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
+import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -254,8 +255,8 @@ try {
     await touch.close();
   }
 
-  // A phone plays a whole winning game by taps alone: the keypad for the blank hole, the holes
-  // for the moves, the keypad's N at the end; the picture is the headless runner's.
+  // A phone plays a whole winning game by taps alone: the keypad for the blank hole, taps
+  // beside the holes for the moves, the keypad's N at the end; the picture is the headless runner's.
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
                                            hasTouch: true, deviceScaleFactor: 3 });
   const tapped = await phone.newPage();
@@ -269,10 +270,12 @@ try {
     const r = document.getElementById("screen").getBoundingClientRect();
     return [r.left, r.top, r.width, r.height];
   });
-  for (const hole of clicked) {
-    const [x, y] = holePoint(hole);
-    await tapped.touchscreen.tap(canvasBox[0] + (x + 20.5) * canvasBox[2] / 640,
-                                 canvasBox[1] + (y + 20.5) * canvasBox[3] / 350);
+  // Each tap beside its disc (off its edge, nearer it than any other): it counts for it.
+  const beside = [[23, 0], [-23, 0], [0, 17], [0, -17]];
+  for (const [i, hole] of clicked.entries()) {
+    const [x, y] = holePoint(hole), [dx, dy] = beside[i % beside.length];
+    await tapped.touchscreen.tap(canvasBox[0] + (x + 20.5 + dx) * canvasBox[2] / 640,
+                                 canvasBox[1] + (y + 20.5 + dy) * canvasBox[3] / 350);
   }
   await key("N").tap();
   await tapped.waitForSelector("#ended", { state: "visible", timeout: 10000 });
@@ -320,6 +323,9 @@ try {
   await eager.close();
 
   await pageChecks({ browser, origin, zevraBinary: zevra, headlessDump, waitForPicture, prompted, fail });
+  await returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most

@@ -1,0 +1,248 @@
+// What a player who comes back meets, run by web_test.mjs: the end's answers and its notice,
+// a game kept across reloads, and a new build that reaches a returning visitor.
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+const jump = (from, to) => `${from}\n${to}\n`;
+
+// The replay question's <Y> on the screen: row 23, columns 46 to 48.
+const yOfQuestion = [372, 315];
+
+export async function returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
+  const errors = [];
+  const desktop = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const open = async (context) => {
+    const page = await context.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(origin + "/");
+    await prompted(page);
+    return page;
+  };
+  const pictureAt = (page, [x, y]) => page.evaluate(([sx, sy]) => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return [r.left + sx * r.width / 640, r.top + sy * r.height / 350];
+  }, [x, y]);
+
+  // The end answers: after N a notice covers the replay question (the picture itself stays as
+  // the game left it), a key that is no answer does nothing, and Y, Enter, the keypad's Y or
+  // Enter, or a tap on the picture's <Y> start another game.
+  const quit = headlessDump("5\n0\n", "quit");
+  const prompt = headlessDump("", "prompt");
+  const ending = await open(desktop);
+  for (const [how, answer] of [
+    ["y", (p) => p.keyboard.press("y")],
+    ["Y", (p) => p.keyboard.press("Shift+Y")],
+    ["Enter", (p) => p.keyboard.press("Enter")],
+    ["the keypad's Y", async (p) => {
+      await p.click("#keypad-toggle");
+      await p.click('#keypad button[aria-label="Y"]');
+    }],
+    ["the keypad's Enter", async (p) => {
+      await p.click("#keypad-toggle");
+      await p.click('#keypad button[aria-label="Enter"]');
+    }],
+    ["a click on <Y>", async (p) => {
+      const [x, y] = await pictureAt(p, yOfQuestion);
+      await p.mouse.click(x, y);
+    }],
+  ]) {
+    await ending.keyboard.type("5\n0\n");
+    await waitForPicture(quit, "the replay question", ending);
+    await ending.keyboard.press("n");
+    await ending.waitForSelector("#ended", { state: "visible", timeout: 5000 });
+    const [x, y] = await pictureAt(ending, yOfQuestion);
+    const covered = await ending.evaluate(([px, py]) =>
+      document.getElementById("ended").contains(document.elementFromPoint(px, py)), [x, y]);
+    if (!covered) fail("after N the replay question's <Y> is not covered by the end notice");
+    await waitForPicture(quit, "the picture as the game left it after N", ending);
+    await ending.evaluate(() => { window.stillHere = true; });
+    await ending.keyboard.press("x");
+    await ending.waitForTimeout(200);
+    if (!(await ending.evaluate(() => window.stillHere === true))) fail("after N the key x started another game");
+    await Promise.all([ending.waitForEvent("load"), answer(ending)]);
+    await prompted(ending);
+    await waitForPicture(prompt, `the blank-hole prompt after N and ${how}`, ending);
+    if (await ending.isVisible("#ended")) fail(`after N and ${how} the end notice stays`);
+  }
+  await ending.close();
+  await desktop.close();
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log("web test: after N the notice covers the question; y, Y, Enter, the keypad's Y " +
+              "and Enter and a click on <Y> start another game, x does not");
+}
+
+// A game kept across reloads: the keys the game received are kept as they are typed and
+// replayed at once on load, with no sleep and one frame, to the very picture the player left.
+export async function keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(origin + "/");
+  await prompted(page);
+  const reload = async () => { await page.reload(); await prompted(page); };
+  const arrival = () => page.evaluate(() => window.zevra.beforeFirstPrompt);
+  const replayed = async (what) => {
+    const { sleeps, frames } = await arrival();
+    if (sleeps !== 0 || frames > 1) fail(`${what}: the page slept ${sleeps} times and showed ${frames} frames before the prompt`);
+  };
+  const titled = async (what) => {
+    const { sleeps, frames } = await arrival();
+    if (sleeps === 0 || frames < 10) fail(`${what}: no title (${sleeps} sleeps, ${frames} frames)`);
+  };
+  const keptKeys = () => page.evaluate(() => localStorage.getItem("zevra-game-in-progress"));
+  const codes = (keys) => Array.from(keys, (c) => (c === "\n" ? 13 : c.charCodeAt(0)));
+
+  // Left in the middle of a move, half a line typed: the same picture and step, then on.
+  const half = "1\n" + jump(4, 1) + "9\n2";
+  await page.keyboard.type(half);
+  await waitForPicture(headlessDump(half, "half"), "the half-typed move", page);
+  const stored = JSON.parse(await keptKeys());
+  if (JSON.stringify(stored.keys) !== JSON.stringify(codes(half))) fail(`the page kept ${JSON.stringify(stored)}`);
+  await reload();
+  await replayed("a reload mid-move");
+  await waitForPicture(headlessDump(half, "half"), "the half-typed move after a reload", page);
+  const said = await page.getAttribute("#screen", "aria-label");
+  if (!said.endsWith("Moving the peg in hole 9.")) fail(`after a reload mid-move the picture is "${said}"`);
+  const rest = "\n" + jump(11, 4) + jump(12, 5);
+  await page.keyboard.type(rest);
+  await waitForPicture(headlessDump(half + rest, "on"), "the game gone on after a reload", page);
+  await reload();
+  await replayed("a second reload");
+  await waitForPicture(headlessDump(half + rest, "on"), "the game after a second reload", page);
+
+  // Y starts the record afresh: a reload then shows the new game only, without the title.
+  await page.keyboard.type("0\ny");
+  await page.waitForFunction(() => window.zevra.game.state.step === 1);
+  await reload();
+  await replayed("a reload after Y");
+  await waitForPicture(headlessDump("", "prompt"), "the blank-hole prompt after Y and a reload", page);
+  await page.keyboard.type("3\n");
+  await waitForPicture(headlessDump("5\n0\ny3\n", "again"), "a new game after Y", page);
+  await reload();
+  await waitForPicture(headlessDump("5\n0\ny3\n", "again"), "a new game after Y and a reload", page);
+
+  // N ends it: nothing kept, and the next load is a fresh start with the title.
+  await page.keyboard.type("0\nn");
+  await page.waitForSelector("#ended", { state: "visible" });
+  if (await keptKeys() !== null) fail(`after N the page still keeps ${await keptKeys()}`);
+  await reload();
+  await titled("a reload after N");
+
+  // Stored data that is not a kept game of ours is ignored: a fresh start, no error.
+  for (const foreign of ["not json", "null", "[]", '{"format":"other","keys":[49]}',
+                         '{"format":"zevra-keys-1","keys":[-1]}', '{"format":"zevra-keys-1","keys":"49"}',
+                         '{"format":"zevra-keys-1","keys":[1.5]}']) {
+    await page.evaluate((text) => localStorage.setItem("zevra-game-in-progress", text), foreign);
+    await reload();
+    await titled(`with ${foreign} stored`);
+    await waitForPicture(headlessDump("", "prompt"), `the blank-hole prompt with ${foreign} stored`, page);
+  }
+  const overscroll = await page.evaluate(() =>
+    [document.documentElement, document.body].map((e) => getComputedStyle(e).overscrollBehaviorY));
+  if (overscroll.some((value) => value !== "none")) fail(`the page's overscroll is ${overscroll}`);
+  await context.close();
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log("web test: a game kept across reloads, replayed with no sleep, mid-move and " +
+              "after Y; nothing kept after N; foreign stored data ignored");
+}
+
+// A new build reaches a returning visitor whose browser kept the old files for a month: build
+// A is served with a month's cache headers and visited; then build B (a changed page.js, and so
+// a new worker) is served, and within two reloads the page is B's, plays offline and keeps one
+// cache. During a game the strip offers B instead, and taking it keeps the game.
+export async function updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail }) {
+  const builds = mkdtempSync(join(tmpdir(), "zevra-builds-"));
+  const buildA = join(builds, "a"), buildB = join(builds, "b");
+  cpSync(distDir, buildA, { recursive: true });
+  cpSync(distDir, buildB, { recursive: true });
+  writeFileSync(join(buildB, "page.js"), readFileSync(join(buildB, "page.js"), "utf8") +
+                '\nwindow.zevraBuild = "B";\n');
+  const worker = readFileSync(join(buildB, "sw.js"), "utf8");
+  const cacheA = /const CACHE = "([^"]+)"/.exec(worker)[1], cacheB = cacheA + "-b";
+  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB));
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  let root = buildA;
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, "http://x");
+    const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
+    if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
+                              "Cache-Control": "public, max-age=2592000" });
+    response.end(readFileSync(path));
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const errors = [];
+  const build = (page) => page.evaluate(() => window.zevraBuild || "A");
+  const settled = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    for (let tries = 0; tries < 200 && (registration.installing || registration.waiting); ++tries)
+      await new Promise((later) => setTimeout(later, 50));
+    return caches.keys();
+  });
+  const visitA = async () => {
+    root = buildA;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    await page.goto(origin + "/");
+    await prompted(page);
+    await settled(page);
+    await page.reload();
+    await prompted(page);
+    if (await build(page) !== "A") fail("build A's visit is not build A");
+    return [context, page];
+  };
+  try {
+    // No game in progress: B within two reloads, offline afterwards, and A's cache gone.
+    const [context, page] = await visitA();
+    root = buildB;
+    const seen = [];
+    for (let i = 0; i < 2; ++i) {
+      await page.reload();
+      await prompted(page);
+      seen.push(await build(page));
+      await settled(page);
+    }
+    if (seen[1] !== "B") fail(`two reloads after build B was served, the page is build ${seen.join(", then ")}`);
+    await page.reload();
+    await prompted(page);
+    const kept = await settled(page);
+    if (JSON.stringify(kept) !== JSON.stringify([cacheB])) fail(`after the update the caches are ${kept}`);
+    await context.setOffline(true);
+    await page.reload();
+    await prompted(page);
+    if (await build(page) !== "B") fail("offline after the update the page is not build B");
+    await waitForPicture(headlessDump("", "prompt"), "the blank-hole prompt offline after the update", page);
+    await page.keyboard.type("5\n");
+    await waitForPicture(headlessDump("5\n", "offline-move"), "a game offline after the update", page);
+    await context.close();
+    console.log(`web test: build B arrived on reload ${seen.indexOf("B") + 1} past a month's cache headers; ` +
+                "offline play after it; one cache left");
+
+    // A game in progress: the strip offers the new build and the page stays A until asked.
+    const [playing, game] = await visitA();
+    await game.keyboard.type("1\n4\n");
+    root = buildB;
+    await game.reload();
+    await prompted(game);
+    await game.waitForSelector("#update", { state: "visible", timeout: 20000 })
+      .catch(() => fail("during a game no notice of the new version"));
+    const said = await game.textContent("#update");
+    if (!said.includes("A new version is ready")) fail(`the update notice says "${said}"`);
+    if (await build(game) !== "A") fail("the new build took over during a game");
+    await Promise.all([game.waitForEvent("load"), game.click("#update-now")]);
+    await prompted(game);
+    if (await build(game) !== "B") fail("after Load it the page is not build B");
+    await waitForPicture(headlessDump("1\n4\n", "kept-update"), "the game kept across the update", game);
+    await playing.close();
+    console.log("web test: during a game the strip offered the new build; taking it kept the game");
+  } finally {
+    server.close();
+    rmSync(builds, { recursive: true, force: true });
+  }
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+}
