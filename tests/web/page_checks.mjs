@@ -8,8 +8,10 @@ const jump = (from, to) => `${from}\n${to}\n`;
 
 export async function pageChecks({ browser, origin, zevraBinary, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
+  // Each page here starts afresh at every load: none takes up a game another left.
   const open = async (context) => {
     const page = await context.newPage();
+    await page.addInitScript(() => localStorage.removeItem("zevra-game-in-progress"));
     page.on("pageerror", (error) => errors.push(String(error)));
     await page.goto(origin + "/");
     await prompted(page);
@@ -18,6 +20,12 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   const desktop = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const label = (page) => page.getAttribute("#screen", "aria-label");
   const focused = (page) => page.evaluate(() => document.activeElement.id);
+  // A fresh start: the page keeps a game in progress across reloads, so it is dropped first.
+  const restart = async (page) => {
+    await page.evaluate(() => localStorage.removeItem("zevra-game-in-progress"));
+    await page.reload();
+    await prompted(page);
+  };
 
   // What the picture is said to show at each step, as the keys reach it.
   const board = await open(desktop);
@@ -37,9 +45,19 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
       .catch(async () => fail(`after ${JSON.stringify(keys)} the picture is "${await label(board)}", not "${said}"`));
   }
 
+  // On a first visit the live region's first words are the blank-hole question; characters
+  // typed with Ctrl, Alt or Meta held are the browser's and type nothing.
+  const firstVisit = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const fresh = await open(firstVisit);
+  const live = await fresh.textContent("#live");
+  if (!live.trim().startsWith("Enter number of circle to leave blank?")) fail(`the live region begins "${live}"`);
+  for (const chord of ["Control+5", "Alt+5", "Meta+5"]) await fresh.keyboard.press(chord);
+  await fresh.keyboard.type("5\n");
+  await waitForPicture(headlessDump("5\n", "focus"), "5 typed after Ctrl+5, Alt+5 and Meta+5", fresh);
+  await firstVisit.close();
+
   // The page's controls give the focus back to the game: keys typed next reach it.
-  await board.reload();
-  await prompted(board);
+  await restart(board);
   for (const control of ["#keypad-toggle", "#keypad-toggle", "#full"]) {
     await board.click(control);
     if (await focused(board) !== "screen") fail(`after ${control} the focus is on "${await focused(board)}"`);
@@ -57,8 +75,7 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
 
   // After two lines that are no number scroll the board up two text rows, a click on hole 1's
   // disc as shown makes the jump 4 over 2 into 1.
-  await board.reload();
-  await prompted(board);
+  await restart(board);
   await board.keyboard.type("1\n4\nabc\nxyz\n");
   await waitForPicture(headlessDump("1\n4\nabc\nxyz\n", "scroll"), "the scrolled board", board);
   const box = await board.evaluate(() => {
@@ -72,8 +89,7 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
 
   // Every key of the keypad types its own key: a game typed on it alone shows what the same
   // keys typed show.
-  await board.reload();
-  await prompted(board);
+  await restart(board);
   await board.click("#keypad-toggle");
   const pad = async (...names) => {
     for (const name of names) await board.click(`#keypad button[aria-label="${name}"]`);
@@ -86,8 +102,7 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   // The coach, off at first: turned on, the strip and the live region say what the board can
   // come to (the start's count as --solve gives it), the picture the same; remembered across a
   // reload; turned off, it says nothing.
-  await board.reload();
-  await prompted(board);
+  await restart(board);
   const coachLine = () => board.textContent("#coach-line");
   if (await coachLine() !== "") fail(`the coach speaks unasked: "${await coachLine()}"`);
   const solved = execFileSync(zevraBinary, ["--solve", "5"], { encoding: "utf8" });
@@ -107,8 +122,7 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   if (!(await board.textContent("#live")).includes("Can still be won"))
     fail(`the live region says "${await board.textContent("#live")}" with the coach on`);
   await waitForPicture(headlessDump("5\n14\n5\n", "coached"), "the picture with the coach on", board);
-  await board.reload();
-  await prompted(board);
+  await restart(board);
   if (await board.getAttribute("#coach-toggle", "aria-pressed") !== "true") fail("the coach was not remembered");
   await board.click("#coach-toggle");
   await board.keyboard.type("5\n");

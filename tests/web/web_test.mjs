@@ -91,11 +91,18 @@ try {
   const samePicture = (screen, dump) => screen !== null &&
     screen.indices.every((index, i) => index === dump.png.indices[i]) &&
     screen.palette.every((rgb, i) => rgb === dump.png.palette[i]);
+  // The expected picture goes into the page once, and the page compares it with the game's
+  // screen at every display frame: reading the whole screen out each time is slow.
   async function waitForPicture(dump, what, p = page) {
-    for (let tries = 0; tries < 800; ++tries) {
-      if (samePicture(await screenOfPage(p), dump)) return;
-      await p.waitForTimeout(25);
-    }
+    const expected = { indices: Array.from(dump.png.indices), palette: Array.from(dump.png.palette) };
+    const shown = await p.waitForFunction((want) => {
+      const screen = window.zevra ? window.zevra.screen() : null;
+      if (screen === null) return false;
+      for (let i = 0; i < want.palette.length; ++i) if (screen.palette[i] !== want.palette[i]) return false;
+      for (let i = 0; i < want.indices.length; ++i) if (screen.indices[i] !== want.indices[i]) return false;
+      return true;
+    }, expected, { polling: 50, timeout: 60000 }).then(() => true, () => false);
+    if (shown) return;
     const screen = await screenOfPage(p);
     const wrong = screen ? screen.indices.filter((v, i) => v !== dump.png.indices[i]).length : -1;
     fail(`the page never showed ${what} (${wrong} pixels differ)`);
@@ -351,6 +358,8 @@ try {
   if (keyRun < 1 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
   console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
               `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
+  // Afresh: the page would take up the game of the burst after a reload.
+  await burst.evaluate(() => localStorage.removeItem("zevra-game-in-progress"));
   await burst.reload();
   await prompted(burst);
   await burst.keyboard.type("1");
