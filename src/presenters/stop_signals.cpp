@@ -110,15 +110,17 @@ std::size_t indexOf(int signal) {
 extern "C" void rememberStopSignal(int signal) {
     caught = signal;
     Handler next = earlier[indexOf(signal)].chained;
+    int passedOn = signal;
 #ifdef SIGHUP
-    // The window's event loop wakes for SIGINT and SIGTERM only: a hang-up is passed on as a
-    // request to end, and the status still tells it (129).
+    // The window's event loop ends for SIGINT and SIGTERM only: a hang-up is passed on as a
+    // SIGTERM, a request to end, and the status still tells it (129).
     if (signal == SIGHUP && next == nullptr) {
         next = earlier[indexOf(SIGTERM)].chained;
+        passedOn = SIGTERM;
     }
 #endif
     if (next != nullptr && next != SIG_DFL && next != SIG_IGN) {
-        next(signal);
+        next(passedOn);
     }
     handled(signal);
 }
