@@ -210,11 +210,10 @@ Step Game::askDestinationHole() {
     if (!rule) {
         return Step::askDestinationHole;
     }
-    if (board_[static_cast<std::size_t>(rule->over)] == empty) {
-        return showMessage(messages::noPegToJump);
-    }
-    // A jump from an empty hole would make a peg from nothing: there is no peg to jump with.
-    if (board_[static_cast<std::size_t>(rule->from)] == empty) {
+    // No peg to jump over, or none to jump with: a jump from an empty hole would make a peg
+    // from nothing.
+    if (board_[static_cast<std::size_t>(rule->over)] == empty ||
+        board_[static_cast<std::size_t>(rule->from)] == empty) {
         return showMessage(messages::noPegToJump);
     }
     applyJump(board_, *rule);

@@ -80,7 +80,6 @@ void Console::offerClicks(std::span<const ClickTarget> targets, long drawnAtScro
     clicks_ = targets;
     clicksDrawnAt_ = drawnAtScroll;
     clicksShownAt_ = drawnAtScroll;
-    movedClicks_.clear();
     if (screen_.scrollCount() == drawnAtScroll) {
         presenter_.offerClicks(targets);
     } else {

@@ -33,7 +33,9 @@ bool canJump(Position position, const JumpMasks& jump) {
 }
 
 bool canJump(Position position, const JumpRule& rule) {
-    return canJump(position, jumpMasks[static_cast<std::size_t>(&rule - jumpTable.data())]);
+    return canJump(position,
+                   JumpMasks{static_cast<Position>(holeBit(rule.from) | holeBit(rule.over)),
+                             holeBit(rule.to)});
 }
 
 // Every position's outlook. A jump takes one peg away, so a position's outlook follows from
