@@ -69,15 +69,16 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     // decorated shows while the window manager makes it full screen.
     SDL_Rect display{0, 0, defaultWindowWidth, defaultWindowHeight};
     SDL_GetDisplayBounds(0, &display);
-    const WindowFit fit = settings.fullScreen
-                              ? WindowFit{display.w, display.h, std::nullopt}
-                              : fitWindow(settings.scale, display.w, display.h, Decorations{});
+    // A window goes where it fits the usable area by its inside alone; the frame, once known,
+    // may move it.
+    const Rect placed = settings.fullScreen ? Rect{display.x, display.y, display.w, display.h}
+                                            : placeWindow(scale_, usableArea(), Decorations{});
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
         (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS} : 0U);
-    window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   fit.width, fit.height, flags));
+    window_.reset(
+        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
     if (window_ == nullptr) {
         noDisplay(SDL_GetError());
     }
@@ -107,7 +108,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_ShowWindow(window_.get());
     if (!settings.fullScreen) {
-        fitToDesktop();
+        fitToDesktop(placed);
     }
     SDL_StartTextInput();
     hidePointerInFullScreen();
@@ -180,12 +181,16 @@ void WindowCanvas::placeAt(const Rect& inside) {
 
 // Sizes and centres the window so that, decorations included, it lies within the desktop's
 // usable area. The decorations are known once the window manager has framed the window.
-void WindowCanvas::fitToDesktop() {
+void WindowCanvas::fitToDesktop(const Rect& placed) {
     const Rect usable = usableArea();
     const Decorations frame = frameOnceKnown(usable);
     tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame), usable.width,
                        usable.height);
-    placeAt(placeWindow(scale_, usable, frame));
+    // SDL waits up to 100 ms for the window manager to carry out a move; asked to stay where
+    // it is, the window never moves, and the first frame would wait the whole time.
+    if (const Rect wanted = placeWindow(scale_, usable, frame); !(wanted == placed)) {
+        placeAt(wanted);
+    }
 }
 
 std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,

@@ -56,7 +56,7 @@ private:
     Rect usableArea() const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
-    void fitToDesktop();
+    void fitToDesktop(const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool refit(const Screen& screen, const Rect& target);
     void uploadScreen(const Screen& screen);
