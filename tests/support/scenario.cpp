@@ -57,6 +57,14 @@ Outcome playWith(HeadlessPresenter& presenter, bool coached) {
     return outcome;
 }
 
+std::string jump(int from, int to) {
+    return std::to_string(from) + "\n" + std::to_string(to) + "\n";
+}
+
+const std::string winningGame = "1\n" + jump(4, 1) + jump(9, 2) + jump(11, 4) + jump(12, 5) +
+                                jump(2, 7) + jump(3, 8) + jump(10, 3) + jump(1, 6) + jump(7, 9) +
+                                jump(14, 12) + jump(6, 13) + jump(12, 14) + jump(15, 13);
+
 std::string pegs(const Board& board) {
     std::string text;
     for (int hole = 1; hole <= holeCount; ++hole) {

@@ -37,6 +37,11 @@ Outcome play(std::string_view keyScript);
 // The same through a presenter of the test's own, with the coach watching when asked.
 Outcome playWith(HeadlessPresenter& presenter, bool coached = false);
 
+// A jump typed at the two prompts.
+std::string jump(int from, int to);
+// The jumps from a board with hole 1 empty down to one peg.
+extern const std::string winningGame;
+
 // A board as a string of 15 characters, 'x' for a peg and '.' for an empty hole.
 std::string pegs(const Board& board);
 

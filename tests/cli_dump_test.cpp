@@ -1,0 +1,151 @@
+// The headless runner's dumps as a script meets them: the real program's --dump, --dump-each
+// and --dump-frames, their pictures, texts and names.
+#include "graphics/board_picture.hpp"
+#include "platform/palette.hpp"
+#include "support/png_reader.hpp"
+#include "support/program_run.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace zevra {
+namespace {
+
+using testing::CliTest;
+using testing::ProgramRun;
+using testing::slurp;
+
+TEST_F(CliTest, DumpEachShowsTheBlankHolePromptFirst) {
+    const ProgramRun r = run("--headless --dump-each d", "5\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "zevra: input ended while waiting for a key\n");
+    const std::string text = slurp(dir / "d" / "0001.txt");
+    ASSERT_EQ(text.size(), 25u * 81u);
+    for (int row = 1; row <= 25; ++row) {
+        const std::string line = text.substr(static_cast<std::size_t>(row - 1) * 81, 80);
+        const std::string expected = row == 12 ? std::string(4, ' ') +
+                                                     "Enter number of circle to leave blank? " +
+                                                     std::string(80 - 4 - 39, ' ')
+                                               : std::string(80, ' ');
+        EXPECT_EQ(line, expected) << "row " << row;
+    }
+    EXPECT_TRUE(fs::exists(dir / "d" / "0001.png"));
+    EXPECT_TRUE(fs::exists(dir / "d" / "0002.txt")) << "the source prompt is the second wait";
+    EXPECT_FALSE(fs::exists(dir / "d" / "0003.txt"));
+}
+
+TEST_F(CliTest, DumpWritesAnIndexedPictureAndTheTextAtExit) {
+    const ProgramRun r = run("--headless --keys - --dump shot", "5\n0\nn");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const auto png = testing::readIndexedPng((dir / "shot.png").string());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 640);
+    EXPECT_EQ(png->height, 350);
+    EXPECT_EQ(png->colourType, 3);
+    ASSERT_EQ(png->palette.size(), 16u);
+    EXPECT_EQ(png->palette[0], (Rgb{0, 0, 0}));
+    EXPECT_EQ(png->palette[4], (Rgb{0xAA, 0, 0}));
+    EXPECT_EQ(png->at(340, 20), 4);
+    // The pixel shape (pHYs): 48 to 35, so that viewers show the 640 x 350 pixels at 4:3.
+    const std::string bytes = slurp(dir / "shot.png");
+    const std::size_t phys = bytes.find("pHYs");
+    ASSERT_NE(phys, std::string::npos) << "no pHYs chunk";
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    EXPECT_EQ(word(phys + 4), 48u);
+    EXPECT_EQ(word(phys + 8), 35u);
+    EXPECT_EQ(bytes[phys + 12], 0) << "the unit is unknown: a shape, not a size";
+    const std::string text = slurp(dir / "shot.txt");
+    EXPECT_EQ(lines(text), 25);
+    EXPECT_NE(text.find("Play again <Y> or <N>"), std::string::npos);
+}
+
+// Every picture the player saw, in order: the opening's blanks between the image passes, each
+// redraw's moment without pegs, and the screen at every wait.
+TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {
+    const std::string game = "1\n4\n1\n9\n2\n0\n";
+    const ProgramRun r = run("--headless --dump-frames frames --dump last", game);
+    ASSERT_EQ(r.status, 3) << r.err;
+    auto frameName = [&](int n) { return dir / "frames" / std::to_string(100000 + n).substr(1); };
+    std::vector<testing::IndexedPng> frames;
+    for (int n = 1; fs::exists(frameName(n).string() + ".png"); ++n) {
+        const auto frame = testing::readIndexedPng(frameName(n).string() + ".png");
+        ASSERT_TRUE(frame);
+        frames.push_back(*frame);
+        EXPECT_TRUE(fs::exists(frameName(n).string() + ".txt"));
+    }
+    ASSERT_GT(frames.size(), 50U);
+    auto blank = [](const testing::IndexedPng& f) {
+        return std::all_of(f.indices.begin(), f.indices.end(), [](int i) { return i == 0; });
+    };
+    // A board is on the screen (its frame's bottom edge) and no hole shows a peg's green.
+    auto boardWithoutPegs = [](const testing::IndexedPng& f) {
+        if (f.at(340, 235) != frameColour) {
+            return false;
+        }
+        for (int hole = 1; hole <= holeCount; ++hole) {
+            const Point p = pegPoint(hole);
+            if (f.at(p.x + 1, p.y + 1) == 2) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), blank), 15);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), boardWithoutPegs), 2) << "two jumps";
+    // The last frame is the screen the run ended on.
+    const auto last = testing::readIndexedPng((dir / "last.png").string());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(frames.back().indices, last->indices);
+    // No two frames in a row are the same picture.
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_NE(frames[i].indices, frames[i - 1].indices) << "frame " << i + 1;
+    }
+    // As with --dump-each, the frames of another run are never mixed with a new run's.
+    const ProgramRun again = run("--headless --dump-frames frames", game);
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("already holds frames of another run"), std::string::npos);
+}
+
+TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
+    const ProgramRun r = run("--headless --dump-each d", "5\n0\nn");
+    EXPECT_EQ(r.status, 0);
+    // The blank hole, the source prompt, then the question.
+    EXPECT_NE(slurp(dir / "d" / "0003.txt").find("Play again <Y> or <N>"), std::string::npos);
+    EXPECT_TRUE(testing::readIndexedPng((dir / "d" / "0003.png").string()));
+    EXPECT_FALSE(fs::exists(dir / "d" / "0004.txt"));
+}
+
+TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {
+    // The longest names a folder takes with .png after them; one more is too long.
+    for (std::size_t length = 244; length <= 252; ++length) {
+        const std::string name(length, 'd');
+        const ProgramRun r = run("--headless --dump " + name, "5\n0\nn");
+        if (length + 4 <= 255) {
+            EXPECT_EQ(r.status, 0) << length << ": " << r.err;
+            EXPECT_TRUE(testing::readIndexedPng((dir / (name + ".png")).string())) << length;
+            EXPECT_EQ(lines(slurp(dir / (name + ".txt"))), 25) << length;
+        } else {
+            EXPECT_EQ(r.status, 1) << length;
+            EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+}
+
+} // namespace
+} // namespace zevra
