@@ -361,7 +361,9 @@ try {
   if (keyRun < 1 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
   console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
               `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
-  // Afresh: the page would take up the game of the burst after a reload.
+  // Afresh: the page would take up the game of the burst after a reload. The screen of the
+  // last lines is that of the lines before, so the game may still be reading: first every key.
+  await burst.waitForFunction(() => window.zevra.kept.keys.length === 2000, null, { timeout: 60000 });
   await burst.evaluate(() => localStorage.removeItem("zevra-game-in-progress"));
   await burst.reload();
   await prompted(burst);
