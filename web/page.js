@@ -203,7 +203,7 @@ visible.addEventListener("pointerdown", (event) => {
   if (event.button !== 0) return;
   const [x, y] = canvasPoint(event);
   event.preventDefault();
-  visible.focus();
+  focusGame();
   if (!game.click(x, y, visible.width, visible.height)) {
     ++counts.refused;
     say("Too many keys at once: the last ones were not typed.");
@@ -215,6 +215,12 @@ visible.addEventListener("pointermove", (event) => {
   visible.style.cursor = game.clickTargetAt(x, y, visible.width, visible.height) ? "pointer" : "";
 });
 window.addEventListener("resize", layoutAtNextFrame);
+// The game takes the focus without a ring: the ring is for keyboard users, who get it as they
+// move the focus (and keep it when a control they pressed gives the focus back).
+function focusGame() {
+  if (visible.matches(":focus-visible")) visible.blur();
+  visible.focus({ focusVisible: false });
+}
 const backToGame = (action) => () => { action(); visible.focus(); };
 if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen));
 keypadToggle.addEventListener("click", backToGame(() => keypad.show(!keypad.shown)));
@@ -286,5 +292,5 @@ watchForUpdates({
 });
 keypad.show(keypad.shown);
 showCoach(coachOn);
-visible.focus();
+focusGame();
 start();

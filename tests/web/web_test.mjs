@@ -4,8 +4,8 @@
 // and colours against the dump; answers n and sees the page's end state.
 // Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
 // visit, opens dist/zevra.html from disk, checks the page around the game (page_checks.mjs),
-// what a browser offers to install (install_checks.mjs) and the page under axe-core's every
-// rule (a11y_checks.mjs),
+// what a browser offers to install (install_checks.mjs) and the page without eyes or a mouse
+// (a11y_checks.mjs: axe-core's every rule, the focus ring),
 // types a burst of 1,000 lines, and measures the CPU the page costs while it waits.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
@@ -338,7 +338,7 @@ try {
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
-  await a11yChecks({ browser, origin, prompted, fail });
+  await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
