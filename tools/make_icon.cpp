@@ -2,9 +2,14 @@
 // but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
 // screen; outside the frame it is clear. With OUT.cpp it also writes the pixels as a table.
 //   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
+//   make_icon --maskable BOARD.png SIZE OUT.png   the board on black, inside the middle 80 %
+//                                                 circle that every mask of an app icon keeps
+//   make_icon --screenshot SCREEN.png WIDTH HEIGHT OUT.png
+//                                                 the whole screen as seen, framed in black
 //   make_icon --ico OUT.ico ICON.png...           the PNG icons as one Windows .ico
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
@@ -122,7 +127,95 @@ std::vector<png_byte> iconPixels(int size, const Board& board) {
     return pixels;
 }
 
-bool writePng(const char* path, int size, const std::vector<png_byte>& pixels) {
+// The board's icon of SIZE on an opaque black square of the same size, as small as it must be
+// for the frame's three corners to lie within the circle of 0.4 times the size about the
+// middle, and placed so that the circle through its corners has that middle as its centre.
+std::vector<png_byte> maskablePixels(int size, const Board& board) {
+    const double safeRadius = 0.4 * size - 1.0;
+    const png_color background = board.palette[0];
+    std::vector<png_byte> pixels(static_cast<std::size_t>(size) * size * 4, 255);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = background.red;
+        pixels[i + 1] = background.green;
+        pixels[i + 2] = background.blue;
+    }
+    // The icon's triangle at the width `inner`: apex at (inner / 2, top), base corners at
+    // (0, top + height) and (inner, top + height); its circle's centre lies `centre` below the
+    // apex, as far from it as from the corners.
+    const double seenHeight = frameHeight * 3.0 / 350.0 / (frameWidth * 4.0 / 640.0);
+    auto centreBelowApex = [&](int inner) {
+        const double height = std::max(1, static_cast<int>(inner * seenHeight + 0.5));
+        return (inner * inner / 4.0 + height * height) / (2.0 * height);
+    };
+    int inner = size;
+    while (inner > 1 && centreBelowApex(inner) > safeRadius) {
+        --inner;
+    }
+    const std::vector<png_byte> icon = iconPixels(inner, board);
+    const int innerHeight = std::max(1, static_cast<int>(inner * seenHeight + 0.5));
+    const int apexTop = (inner - innerHeight) / 2;
+    const int left = (size - inner) / 2;
+    const int top = static_cast<int>(std::lround(size / 2.0 - centreBelowApex(inner))) - apexTop;
+    for (int y = 0; y < inner; ++y) {
+        for (int x = 0; x < inner; ++x) {
+            const png_byte* from = &icon[(static_cast<std::size_t>(y) * inner + x) * 4];
+            const int ty = top + y;
+            const int tx = left + x;
+            if (from[3] == 0 || ty < 0 || ty >= size || tx < 0 || tx >= size) {
+                continue;
+            }
+            png_byte* out = &pixels[(static_cast<std::size_t>(ty) * size + tx) * 4];
+            std::copy(from, from + 3, out);
+        }
+    }
+    return pixels;
+}
+
+// The whole screen as a player sees it, at 4:3, as large as WIDTH x HEIGHT allows and in its
+// middle, on black; each pixel the mean of 4 x 4 samples of the screen, so the enlargement is
+// smooth, as the page shows it.
+std::vector<png_byte> screenshotPixels(int width, int height, const Board& screen) {
+    const int shownWidth = std::min(width, height * 4 / 3);
+    const int shownHeight = shownWidth * 3 / 4;
+    const int left = (width - shownWidth) / 2;
+    const int top = (height - shownHeight) / 2;
+    const png_color background = screen.palette[0];
+    std::vector<png_byte> pixels(static_cast<std::size_t>(width) * height * 4, 255);
+    constexpr int samples = 4;
+    for (int v = 0; v < height; ++v) {
+        for (int u = 0; u < width; ++u) {
+            png_byte* out = &pixels[(static_cast<std::size_t>(v) * width + u) * 4];
+            if (u < left || u >= left + shownWidth || v < top || v >= top + shownHeight) {
+                out[0] = background.red;
+                out[1] = background.green;
+                out[2] = background.blue;
+                continue;
+            }
+            std::array<int, 3> sum{};
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const int x =
+                        ((u - left) * samples + sx) * screen.width / (shownWidth * samples);
+                    const int y =
+                        ((v - top) * samples + sy) * screen.height / (shownHeight * samples);
+                    const png_color c =
+                        screen.palette
+                            [screen.indices[static_cast<std::size_t>(y) * screen.width + x] & 15];
+                    sum[0] += c.red;
+                    sum[1] += c.green;
+                    sum[2] += c.blue;
+                }
+            }
+            for (std::size_t k = 0; k < 3; ++k) {
+                out[k] =
+                    static_cast<png_byte>((sum[k] + samples * samples / 2) / (samples * samples));
+            }
+        }
+    }
+    return pixels;
+}
+
+bool writePng(const char* path, int width, int height, const std::vector<png_byte>& pixels) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
@@ -135,12 +228,12 @@ bool writePng(const char* path, int size, const std::vector<png_byte>& pixels) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < size; ++y) {
-        png_write_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * size * 4);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * width * 4);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -227,23 +320,67 @@ int writeIco(int count, char** pngs, const char* out) {
     return 0;
 }
 
+// Reads the picture at PATH, says why not when it cannot.
+bool readOrSay(const char* path, Board& board) {
+    if (read(path, board)) {
+        return true;
+    }
+    std::fprintf(stderr, "make_icon: cannot read a board picture from %s\n", path);
+    return false;
+}
+
+int writeOrSay(const char* path, int width, int height, const std::vector<png_byte>& pixels) {
+    if (writePng(path, width, height, pixels)) {
+        return 0;
+    }
+    std::fprintf(stderr, "make_icon: cannot write %s\n", path);
+    return 1;
+}
+
+// A size given on the command line: 1 to 4096 pixels, or 0, said, when it is none.
+int sizeOf(const char* text) {
+    const int size = std::atoi(text);
+    if (size >= 1 && size <= 4096) {
+        return size;
+    }
+    std::fprintf(stderr, "make_icon: no size in pixels: %s\n", text);
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::string(argv[1]) == "--ico") {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (argc >= 4 && mode == "--ico") {
         return writeIco(argc - 3, argv + 3, argv[2]);
     }
+    Board board;
+    if (argc == 5 && mode == "--maskable") {
+        const int size = sizeOf(argv[3]);
+        if (size == 0 || !readOrSay(argv[2], board)) {
+            return 1;
+        }
+        return writeOrSay(argv[4], size, size, maskablePixels(size, board));
+    }
+    if (argc == 6 && mode == "--screenshot") {
+        const int width = sizeOf(argv[3]);
+        const int height = sizeOf(argv[4]);
+        if (width == 0 || height == 0 || !readOrSay(argv[2], board)) {
+            return 1;
+        }
+        return writeOrSay(argv[5], width, height, screenshotPixels(width, height, board));
+    }
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: make_icon BOARD.png SIZE OUT.png [OUT.cpp]\n");
+        std::fprintf(stderr, "usage: make_icon BOARD.png SIZE OUT.png [OUT.cpp]\n"
+                             "       make_icon --maskable BOARD.png SIZE OUT.png\n"
+                             "       make_icon --screenshot SCREEN.png WIDTH HEIGHT OUT.png\n"
+                             "       make_icon --ico OUT.ico ICON.png...\n");
         return 2;
     }
-    Board board;
-    const int size = std::atoi(argv[2]);
-    if (size < 1 || size > 1024 || !read(argv[1], board)) {
-        std::fprintf(stderr, "make_icon: cannot read a board picture from %s\n", argv[1]);
+    const int size = sizeOf(argv[2]);
+    if (size == 0 || size > 1024 || !readOrSay(argv[1], board)) {
         return 1;
     }
     const std::vector<png_byte> pixels = iconPixels(size, board);
-    if (!writePng(argv[3], size, pixels)) {
-        std::fprintf(stderr, "make_icon: cannot write %s\n", argv[3]);
+    if (writeOrSay(argv[3], size, size, pixels) != 0) {
         return 1;
     }
     if (argc == 5 && !writeTable(argv[4], size, pixels)) {

@@ -4,17 +4,22 @@
 // and colours against the dump; answers n and sees the page's end state.
 // Then lays it out on phones and tablets, wins a game by taps alone, plays offline after one
 // visit, opens dist/zevra.html from disk, checks the page around the game (page_checks.mjs),
+// what a browser offers to install (install_checks.mjs), the page without eyes or a mouse
+// (a11y_checks.mjs) and its layouts with a notch (layout_checks.mjs),
 // types a burst of 1,000 lines, and measures the CPU the page costs while it waits.
 //   node web_test.mjs ZEVRA DIST_DIR [SCREENSHOT.png [PHONE.png]]
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
+import { dirname, extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
 import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
+import { installChecks } from "./install_checks.mjs";
+import { a11yChecks } from "./a11y_checks.mjs";
+import { layoutChecks } from "./layout_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -333,6 +338,9 @@ try {
   await returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
+  await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
+  await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
@@ -358,7 +366,9 @@ try {
   if (keyRun < 1 || keyRun > 319) fail(`the game took ${keyRun} keys between two turns of the page`);
   console.log(`web test: measured: a burst of 2,000 keys, the longest task of the page ` +
               `${longest.toFixed(0)} ms (0: none over 50 ms); at most ${keyRun} keys between turns`);
-  // Afresh: the page would take up the game of the burst after a reload.
+  // Afresh: the page would take up the game of the burst after a reload. The screen of the
+  // last lines is that of the lines before, so the game may still be reading: first every key.
+  await burst.waitForFunction(() => window.zevra.kept.keys.length === 2000, null, { timeout: 60000 });
   await burst.evaluate(() => localStorage.removeItem("zevra-game-in-progress"));
   await burst.reload();
   await prompted(burst);

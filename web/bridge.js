@@ -1,0 +1,55 @@
+// The bridge: every call from the page into the game. The game's side is declared in
+// src/presenters/web_bridge.hpp; the calls the game makes into the page are page.js's
+// `zevraPage`. Until the game runs, keys and taps wait here, in order.
+
+// The screen: 640 x 350 colour indices; the board's 15 holes.
+export const WIDTH = 640;
+export const HEIGHT = 350;
+export const HOLES = 15;
+export const STEP = { starting: 0, blankHole: 1, source: 2, destination: 3, replay: 4, ended: 5 };
+
+export const game = {
+  module: null,
+  early: [],
+  wake: null,
+  sleeps: 0,
+  state: { step: STEP.starting, pegs: 0, sourceHole: 0 },
+  // Runs a call into the game now, or once it runs; then wakes it. False when it refused.
+  deliver(call) {
+    if (!this.module) { this.early.push(call); return true; }
+    const taken = call(this.module) !== 0;
+    if (this.wake) this.wake();
+    return taken;
+  },
+  key([character, scanCode]) { return this.deliver((m) => m._zevraKey(character, scanCode)); },
+  click(x, y, width, height) { return this.deliver((m) => m._zevraClick(x, y, width, height)); },
+  clickTargetAt(x, y, width, height) {
+    return this.module !== null && this.module._zevraClickTargetAt(x, y, width, height) === 1;
+  },
+  // The whole-number enlargements of the picture for a canvas of that size.
+  prescale(width, height) {
+    const packed = this.module._zevraPrescale(width, height);
+    return [packed & 0xffff, packed >>> 16];
+  },
+  longestKeyRun() { return this.module ? this.module._zevraLongestKeyRun() : 0; },
+  coach(on) { this.deliver((m) => { m._zevraCoach(on ? 1 : 0); return 1; }); },
+  screenText() { return this.module.UTF8ToString(this.module._zevraScreenText(), 25 * 80); },
+  screen() {
+    const m = this.module, pointer = m._zevraScreenPixels(), palette = [];
+    for (let i = 0; i < 16; ++i) palette.push(m._zevraScreenPalette(i));
+    return { indices: Array.from(m.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT)), palette };
+  },
+  // The game's wait: until its time is up, or at once when a key or a tap comes.
+  sleep(milliseconds) {
+    ++this.sleeps;
+    return new Promise((resolve) => {
+      let timer = null;
+      this.wake = () => {
+        this.wake = null;
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
+      if (milliseconds >= 0) timer = setTimeout(this.wake, milliseconds);
+    });
+  },
+};
