@@ -135,6 +135,12 @@ export async function installChecks({ executablePath, origin, distDir, zevraBina
   const served = ["./", ...readdirSync(distDir).filter((name) => name !== "sw.js")].sort();
   if (JSON.stringify(kept) !== JSON.stringify(served))
     fail(`the service worker keeps ${kept.join(", ")}; the page has ${served.join(", ")}`);
+  // A damaged copy is fetched again past the browser's cache: every page, script and wasm.
+  const script = readFileSync(join(distDir, "page.js"), "utf8");
+  const refetched = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(script)[1].replace(/\s+/g, " "));
+  const code = served.filter((name) => name === "./" || /\.(html|js|wasm)$/.test(name));
+  const missed = code.filter((name) => !refetched.includes(name));
+  if (missed.length > 0) fail(`a damaged copy of ${missed.join(", ")} would not be fetched again`);
   await context.close();
   rmSync(profile, { recursive: true, force: true });
   console.log(`web test: the manifest installs as ${appId}: icons for any use and a maskable one ` +
