@@ -196,14 +196,14 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
 
 // In full screen the pointer shows only while the mouse moves, and not over typing.
 void WindowPresenter::showPointer() {
-    canvas_.showPointer();
+    canvas_.showPointer(true);
     pointerHide_ =
         canvas_.fullScreen() ? std::optional(Clock::now() + pointerShownFor) : std::nullopt;
 }
 
 void WindowPresenter::hidePointerInFullScreen() {
     pointerHide_.reset();
-    canvas_.hidePointerInFullScreen();
+    canvas_.showPointer(false);
 }
 
 void WindowPresenter::showNotice(const std::string& text) {
