@@ -16,6 +16,7 @@ test_name="window test"
 . "$(dirname "$0")/../support/display.sh"
 game=""
 launcher=""
+traced=""
 cleanup() {
     if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
     stop_display
@@ -28,7 +29,8 @@ start_display
 # or killed by a signal), and waits for its window.
 start() {
     rm -f "$work/pid" "$work/status"
-    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
+    # shellcheck disable=SC2086 # $traced: strace and its options, or nothing
+    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" $traced "$zevra" "$@" \
         2>"$work/game.err") &
     launcher=$!
     wait_until test -s "$work/pid" || fail "the game did not start"
@@ -187,6 +189,30 @@ sleep 2.5
 recorded '5\n0\n' || fail "the playback went on after the player took over: $(cat "$work/taken.keys")"
 "$probe" close "$window"
 expect_exit 0
+
+# A key script plays back one key every --key-delay ms, 150 unless told. Counted, never timed:
+# the window waits for each key of the script, once its picture is shown, with an event wait
+# whose timeout is the delay (a millisecond or so less when the wait began late), as the
+# timeouts SDL hands poll() show under strace; 7 keys, so at least 7 such waits.
+printf '5\n14\n5\n' >"$work/paced.keys"
+recorded_in() { printf '%b' "$1" | cmp -s - "$2"; }
+poll_timeouts() { sed -n 's/.*poll(\[[^]]*\], [0-9]*, \([0-9-]*\)[,) ].*/\1/p' "$1"; }
+for paced in "150" "321 --key-delay 321"; do
+    delay="${paced%% *}"
+    rm -f "$work/paced.rec" "$work/paced.trace"
+    traced="$(command -v strace) -f -qq -e trace=poll -o $work/paced.trace"
+    # shellcheck disable=SC2086 # the options after the delay, as words
+    start --windowed --keys "$work/paced.keys" --record "$work/paced.rec" ${paced#"$delay"}
+    traced=""
+    wait_until recorded_in '5\n14\n5\n' "$work/paced.rec" ||
+        fail "the script did not play back: $(cat "$work/paced.rec")"
+    "$probe" close "$window"
+    expect_exit 0
+    waits="$(poll_timeouts "$work/paced.trace" |
+        awk -v delay="$delay" '$1 > delay - 5 && $1 <= delay' | wc -l)"
+    [ "$waits" -ge 7 ] || fail "a playback at $delay ms waited $waits times for about that long:" \
+        "$(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
+done
 
 # After two lines that are no number scroll the board up two rows, a click on hole 1's disc
 # as shown names hole 1: the jump 4 over 2 into 1.
