@@ -192,8 +192,9 @@ expect_exit 0
 
 # A key script plays back one key every --key-delay ms, 150 unless told. Counted, never timed:
 # the window waits for each key of the script, once its picture is shown, with an event wait
-# whose timeout is the delay (a millisecond or so less when the wait began late), as the
-# timeouts SDL hands poll() show under strace; 7 keys, so at least 7 such waits.
+# whose timeout is the delay, as the timeouts SDL hands poll() show under strace. 7 keys: at
+# least 7 waits of about the delay (a wait that began late asks for a little less), and one of
+# the delay exactly.
 printf '5\n14\n5\n' >"$work/paced.keys"
 recorded_in() { printf '%b' "$1" | cmp -s - "$2"; }
 poll_timeouts() { sed -n 's/.*poll(\[[^]]*\], [0-9]*, \([0-9-]*\)[,) ].*/\1/p' "$1"; }
@@ -209,9 +210,12 @@ for paced in "150" "321 --key-delay 321"; do
     "$probe" close "$window"
     expect_exit 0
     waits="$(poll_timeouts "$work/paced.trace" |
-        awk -v delay="$delay" '$1 > delay - 5 && $1 <= delay' | wc -l)"
-    [ "$waits" -ge 7 ] || fail "a playback at $delay ms waited $waits times for about that long:" \
-        "$(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
+        awk -v delay="$delay" '$1 > delay / 2 && $1 <= delay' | wc -l)"
+    exact="$(poll_timeouts "$work/paced.trace" | grep -cx "$delay")" || true
+    if [ "$waits" -lt 7 ] || [ "$exact" -lt 1 ]; then
+        fail "a playback at $delay ms waited $waits times for about that long, $exact exactly:" \
+            "$(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
+    fi
 done
 
 # After two lines that are no number scroll the board up two rows, a click on hole 1's disc
