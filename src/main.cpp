@@ -256,11 +256,7 @@ int runWindowed(const Options& options) {
     catchStopSignals();
     int status = exitStatus::success;
     try {
-        WindowSettings settings{!options.windowed && !options.scale,
-                                options.scale,
-                                options.screenshotDirectory.value_or(""),
-                                {},
-                                options.keyDelayMs.value_or(defaultKeyDelayMs)};
+        WindowSettings settings = windowSettingsFor(options);
         if (options.keysFile) {
             settings.playback = readKeyScript(options.keysFile).keys;
         }

@@ -66,6 +66,15 @@ std::string usageText() {
            "  --version        show the version\n";
 }
 
+WindowSettings windowSettingsFor(const Options& options) {
+    WindowSettings settings;
+    settings.fullScreen = !options.windowed && !options.scale;
+    settings.scale = options.scale;
+    settings.screenshotDirectory = options.screenshotDirectory.value_or("");
+    settings.keyDelayMs = options.keyDelayMs.value_or(defaultKeyDelayMs);
+    return settings;
+}
+
 std::string versionText() {
     return std::string("zevra ") + version + "\n";
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The command line.
 
+#include "presenters/window_module.hpp"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -8,9 +10,6 @@
 #include <variant>
 
 namespace zevra {
-
-// A key script played back in the window: one key every so many milliseconds, unless told.
-inline constexpr int defaultKeyDelayMs = 150;
 
 struct Options {
     enum class Action { play, help, version, solve };
@@ -36,6 +35,9 @@ struct OptionsError {
 };
 
 std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments);
+// What the window is asked for: full screen unless --windowed or --scale, and the defaults of
+// what was not given. The key script to play back is the caller's to read.
+WindowSettings windowSettingsFor(const Options& options);
 std::string usageText();
 std::string versionText();
 

@@ -103,6 +103,22 @@ TEST(KeyRecording, EveryKeyWrittenReadsBackAsItself) {
     EXPECT_EQ(keysOf(script), keys);
 }
 
+// A key's text never swallows or changes the next key's: every pair of keys, written one after
+// the other, reads back as that pair (two Enters are two line feeds, and both count).
+TEST(KeyRecording, EveryPairOfKeysReadsBackAsThePair) {
+    const std::vector<Key> keys = everyRecordableKey();
+    int wrong = 0;
+    for (const Key first : keys) {
+        for (const Key second : keys) {
+            const std::string script = keyScriptText(first) + keyScriptText(second);
+            if (keysOf(script) != std::vector<Key>{first, second} && ++wrong <= 5) {
+                ADD_FAILURE() << "[" << script << "] does not read back as its two keys";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 class RecordingFile : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -100,6 +100,56 @@ TEST(Options, TakeEachRangeToItsEnds) {
     EXPECT_TRUE(std::get<Options>(parse({"--solve", "3", "--as-keys"})).asKeys);
 }
 
+// What the window is asked for by each command line, the defaults of what was not given.
+TEST(Options, GiveTheWindowItsSettings) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool fullScreen;
+        std::optional<int> scale;
+        std::string screenshotDirectory;
+        int keyDelayMs;
+    };
+    const Case cases[] = {
+        {{}, true, std::nullopt, "", 150},
+        {{"--keys", "k"}, true, std::nullopt, "", 150},
+        {{"--windowed", "--keys", "k", "--key-delay", "0"}, false, std::nullopt, "", 0},
+        {{"--scale", "3", "--keys", "k", "--key-delay=60000"}, false, 3, "", 60000},
+        {{"--screenshot-dir", "shots", "--record", "r"}, true, std::nullopt, "shots", 150},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << c.arguments.size();
+        const WindowSettings settings = windowSettingsFor(std::get<Options>(parsed));
+        const std::string line = c.arguments.empty() ? "" : std::string(c.arguments.back());
+        EXPECT_EQ(settings.fullScreen, c.fullScreen) << line;
+        EXPECT_EQ(settings.scale, c.scale) << line;
+        EXPECT_EQ(settings.screenshotDirectory, c.screenshotDirectory) << line;
+        EXPECT_EQ(settings.keyDelayMs, c.keyDelayMs) << line;
+        EXPECT_TRUE(settings.playback.empty()) << line;
+    }
+}
+
+// The default the window plays a key script at is the one the help and the README tell.
+TEST(Options, TheKeyDelaysDefaultIsTheOneTold) {
+    const int used = windowSettingsFor(std::get<Options>(parse({"--keys", "k"}))).keyDelayMs;
+    const std::string told = "(default " + std::to_string(used) + ")";
+    const std::string usage = usageText();
+    const auto inHelp = usage.find("  --key-delay MS");
+    ASSERT_NE(inHelp, std::string::npos);
+    const std::string helpLine = usage.substr(inHelp, usage.find('\n', inHelp) - inHelp);
+    EXPECT_NE(helpLine.find(told), std::string::npos) << "the help says " << helpLine;
+    std::ifstream in(ZEVRA_README);
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("| `--key-delay MS` |")) {
+            found = true;
+            EXPECT_NE(line.find(told), std::string::npos) << "the README says " << line;
+        }
+    }
+    EXPECT_TRUE(found) << "no --key-delay row in the README's table of options";
+}
+
 // Every option the program takes is in the manual's synopsis and in the README.
 TEST(Options, EveryOptionIsDocumented) {
     std::set<std::string> options;

@@ -81,6 +81,41 @@ TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
     }
 }
 
+// The notice's band across the bottom of the picture as each output shows it: in full screen
+// on a wide desktop the picture stands between bars, and the band and its text stay on it.
+TEST(NoticeLayout, LiesAcrossThePicturesBottomAndNeverOverTheBars) {
+    struct Case {
+        int outputWidth, outputHeight;
+        NoticeLayout layout;
+    };
+    const Case cases[] = {
+        {1280, 960, {{0, 920, 1280, 40}, 2, 79}},
+        // Full screen on laptops and a wide monitor: bars at the sides.
+        {1366, 768, {{171, 728, 1024, 40}, 2, 63}},
+        {1920, 1080, {{240, 1040, 1440, 40}, 2, 89}},
+        {2560, 1440, {{320, 1380, 1920, 60}, 3, 79}},
+        // A tall window: bars above and below.
+        {1000, 900, {{0, 785, 1000, 40}, 2, 61}},
+        {320, 240, {{0, 200, 320, 40}, 2, 19}},
+    };
+    for (const Case& c : cases) {
+        const Rect picture = fitDisplayAspect(c.outputWidth, c.outputHeight);
+        const NoticeLayout layout = noticeLayout(picture);
+        EXPECT_EQ(layout, c.layout) << c.outputWidth << " x " << c.outputHeight;
+        // Every column's cell within the band, and the band within the picture.
+        const Rect first = noticeCell(layout, 0);
+        const Rect last = noticeCell(layout, layout.columns - 1);
+        EXPECT_GE(first.x, picture.x) << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_LE(last.x + last.width, picture.x + picture.width)
+            << c.outputWidth << " x " << c.outputHeight;
+        EXPECT_GE(first.y, layout.band.y);
+        EXPECT_LE(first.y + first.height, layout.band.y + layout.band.height);
+        EXPECT_EQ(first.width, cellWidth * layout.dotSize);
+        EXPECT_EQ(first.height, cellHeight * layout.dotSize);
+        EXPECT_EQ(noticeCell(layout, 1).x - first.x, cellWidth * layout.dotSize);
+    }
+}
+
 TEST(CursorBands, CoverTheShapesScanLinesOfTheCell) {
     const Rect native{0, 0, screenWidth, screenHeight};
     EXPECT_EQ(cursorBands(TypingCursor{{1, 1}, {12, 13}, 7}, native),

@@ -203,3 +203,29 @@ TEST(WindowInput, TheMouseClicksWithItsLeftButtonAndShowsThePointer) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+// In full screen the pointer would stand over the picture: it shows only while the mouse
+// moves. In a window it is the desktop's, and always shows.
+TEST(WindowInput, ThePointerShowsInAWindowAndInFullScreenOnlyWhileTheMouseMoves) {
+    struct Row {
+        const char* what;
+        bool fullScreen;
+        bool mouseMoving;
+        bool shown;
+    };
+    const Row table[] = {
+        {"a window, the mouse still", false, false, true},
+        {"a window, the mouse moving", false, true, true},
+        {"full screen, the mouse still", true, false, false},
+        {"full screen, the mouse moving", true, true, true},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(pointerShown(row.fullScreen, row.mouseMoving), row.shown) << row.what;
+    }
+}
+
+} // namespace
+} // namespace zevra

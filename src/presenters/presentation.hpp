@@ -161,6 +161,19 @@ void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 // file's name whole), so that "Screenshot saved: .../Pictures/zevra-20261221-101500.png".
 std::string noticeToFit(const std::string& notice, std::size_t columns);
 
+// Where the notice goes over a picture shown at the target: a dark band across the picture's
+// bottom (never over the bars beside it), its text in the screen's font enlarged to dots of
+// dotSize pixels, as many columns as fit with a margin.
+struct NoticeLayout {
+    Rect band;
+    int dotSize = 2;
+    std::size_t columns = 1;
+    friend bool operator==(const NoticeLayout&, const NoticeLayout&) = default;
+};
+NoticeLayout noticeLayout(const Rect& target);
+// Where the notice's character in that column (from 0) stands: a cell of the font, enlarged.
+Rect noticeCell(const NoticeLayout& layout, std::size_t column);
+
 // Where a text cell shows on a picture of the screen stretched over the target.
 Rect cellRect(TextPosition cell, const Rect& target);
 

@@ -1,6 +1,7 @@
 #include "presenters/window_canvas.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/window_input.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,7 +112,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         fitToDesktop(placed);
     }
     SDL_StartTextInput();
-    hidePointerInFullScreen();
+    showPointer(false);
 }
 
 void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
@@ -214,12 +215,8 @@ bool WindowCanvas::fullScreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void WindowCanvas::showPointer() {
-    SDL_ShowCursor(SDL_ENABLE);
-}
-
-void WindowCanvas::hidePointerInFullScreen() {
-    SDL_ShowCursor(fullScreen() ? SDL_DISABLE : SDL_ENABLE);
+void WindowCanvas::showPointer(bool mouseMoving) {
+    SDL_ShowCursor(pointerShown(fullScreen(), mouseMoving) ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void WindowCanvas::toggleFullScreen() {
@@ -254,7 +251,7 @@ void WindowCanvas::toggleFullScreen() {
         SDL_WarpMouseGlobal(pointerX, pointerY);
     }
     windowChanged_ = true;
-    hidePointerInFullScreen();
+    showPointer(false);
 }
 
 void WindowCanvas::setTitleLine(std::string_view line) {

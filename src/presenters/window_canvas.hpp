@@ -29,9 +29,8 @@ public:
     void changed() { windowChanged_ = true; }
 
     void toggleFullScreen();
-    // The pointer shows while the mouse moves; in full screen it hides over typing.
-    void showPointer();
-    void hidePointerInFullScreen();
+    // The pointer by the window's mode: shown while the mouse moves, and in a window always.
+    void showPointer(bool mouseMoving);
     bool fullScreen() const;
 
     // What a click at a window point types, by the targets the game offers.

@@ -55,26 +55,24 @@ RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
     return picture;
 }
 
-// The notice: its text in the screen's own font, twice its size or more, light grey on a dark
-// band across the bottom of the picture (not the bars beside it), over it and never in it.
+// The notice: its text in the screen's own font, light grey on a dark band across the bottom
+// of the picture (not the bars beside it), over it and never in it.
 void WindowCanvas::drawNotice(const Rect& target) {
-    const int scale = std::max(2, target.height / 480);
-    const int bandHeight = (cellHeight + 6) * scale;
-    const SDL_Rect band{target.x, target.y + target.height - bandHeight, target.width, bandHeight};
+    const NoticeLayout layout = noticeLayout(target);
+    const SDL_Rect band{layout.band.x, layout.band.y, layout.band.width, layout.band.height};
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_.get(), &band);
     SDL_SetRenderDrawColor(renderer_.get(), 0xAA, 0xAA, 0xAA, 255);
-    const int columns = std::max(1, (target.width / scale - 8) / cellWidth);
-    const std::string shown = noticeToFit(*notice_, static_cast<std::size_t>(columns));
+    const std::string shown = noticeToFit(*notice_, layout.columns);
+    const int dot = layout.dotSize;
     std::vector<SDL_Rect> dots;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Glyph& glyph = glyphFor(shown[i]);
+        const Rect cell = noticeCell(layout, i);
         for (int y = 0; y < cellHeight; ++y) {
             for (int x = 0; x < cellWidth; ++x) {
                 if ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1U) {
-                    dots.push_back(
-                        SDL_Rect{band.x + (4 + static_cast<int>(i) * cellWidth + x) * scale,
-                                 band.y + (3 + y) * scale, scale, scale});
+                    dots.push_back(SDL_Rect{cell.x + x * dot, cell.y + y * dot, dot, dot});
                 }
             }
         }

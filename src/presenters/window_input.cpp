@@ -52,6 +52,10 @@ WindowInput asking(WindowInput::Action action,
 
 } // namespace
 
+bool pointerShown(bool fullScreen, bool mouseMoving) {
+    return !fullScreen || mouseMoving;
+}
+
 std::optional<Key> gameKeyFor(SDL_Keycode code) {
     const auto found = std::find_if(sdlKeys.begin(), sdlKeys.end(),
                                     [code](const SdlKey& k) { return k.code == code; });

@@ -31,6 +31,10 @@ struct WindowInput {
     Pointer pointer = Pointer::unchanged;
 };
 
+// Whether the pointer shows: in a window always; in full screen only while the mouse moves,
+// so that it never stands over the picture while the player types.
+bool pointerShown(bool fullScreen, bool mouseMoving);
+
 // The game's key for an SDL key without a character of its own, if the game has one. F11 and
 // F12 belong to the window.
 std::optional<Key> gameKeyFor(SDL_Keycode code);

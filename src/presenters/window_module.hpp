@@ -12,6 +12,9 @@
 
 namespace zevra {
 
+// A key script played back in the window: one key every so many milliseconds, unless told.
+inline constexpr int defaultKeyDelayMs = 150;
+
 struct WindowSettings {
     bool fullScreen = true;
     // The window's size in multiples of 640 x 480; none: the largest 4:3 size up to 1280 x 960.
@@ -21,7 +24,7 @@ struct WindowSettings {
     // A key script to play back, one key every keyDelayMs while the game waits; the keyboard
     // takes over when it ends, or at the first key typed or click made.
     std::vector<Key> playback;
-    int keyDelayMs = 150;
+    int keyDelayMs = defaultKeyDelayMs;
 };
 
 // What the module exports: makes the presenter, or ends the program (status 2) when no display

@@ -37,9 +37,11 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
         return;
     }
     blink_.start(wait == KeyWait::lineInput, Clock::now());
-    // A key script played back types its next key a while after the game begins to wait.
+    // A key script played back types its next key a while after the game begins to wait,
+    // counted from when the picture it waits on is shown.
     std::optional<Clock::time_point> playbackDue;
     if (playingBack()) {
+        present(screen);
         playbackDue = Clock::now() + std::chrono::milliseconds(settings_.keyDelayMs);
     }
     while (keys.empty()) {
@@ -196,14 +198,14 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
 
 // In full screen the pointer shows only while the mouse moves, and not over typing.
 void WindowPresenter::showPointer() {
-    canvas_.showPointer();
+    canvas_.showPointer(true);
     pointerHide_ =
         canvas_.fullScreen() ? std::optional(Clock::now() + pointerShownFor) : std::nullopt;
 }
 
 void WindowPresenter::hidePointerInFullScreen() {
     pointerHide_.reset();
-    canvas_.hidePointerInFullScreen();
+    canvas_.showPointer(false);
 }
 
 void WindowPresenter::showNotice(const std::string& text) {

@@ -7,7 +7,8 @@
 #   stop_display       ends both (for the test's cleanup)
 
 fail() {
-    echo "$test_name: $*" >&2
+    # printf, not echo: a Windows path's backslashes are told as they are.
+    printf '%s: %s\n' "$test_name" "$*" >&2
     exit 1
 }
 

@@ -276,6 +276,11 @@ try {
   await tapped.goto(origin + "/");
   await prompted(tapped);
   const key = (name) => tapped.getByRole("button", { name, exact: true });
+  // Each key of the keypad types its own: the line they type is the headless runner's of the
+  // same keys, and Clear leaves the prompt as it was.
+  for (const name of [..."1234567890.-YN", "Backspace"]) await key(name).tap();
+  await waitForPicture(headlessDump("1234567890.-YN{Backspace}", "keypad"), "the keypad's keys", tapped);
+  await key("Clear").tap();
   await key("1").tap();
   await key("Enter").tap();
   const canvasBox = await tapped.evaluate(() => {

@@ -16,6 +16,7 @@ test_name="window test"
 . "$(dirname "$0")/../support/display.sh"
 game=""
 launcher=""
+traced=""
 cleanup() {
     if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
     stop_display
@@ -28,7 +29,8 @@ start_display
 # or killed by a signal), and waits for its window.
 start() {
     rm -f "$work/pid" "$work/status"
-    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
+    # shellcheck disable=SC2086 # $traced: strace and its options, or nothing
+    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" $traced "$zevra" "$@" \
         2>"$work/game.err") &
     launcher=$!
     wait_until test -s "$work/pid" || fail "the game did not start"
@@ -106,6 +108,16 @@ xdotool key F12
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot"
 for shot in "$work"/shots/zevra-*.png; do break; done
+# The notice over the picture names the file saved, whole or shortened from the left.
+notice_tells() { # PATH: the notice read from the window says it was saved there
+    wait_until "$probe" notice "$window" || return 1
+    said="$(tail -n 1 "$work/last-try")"
+    [ "$said" = "Screenshot saved: $1" ] || case "$said" in
+        "Screenshot saved: ..."*) [ "${1%"${said#Screenshot saved: ...}"}" != "$1" ] ;;
+        *) false ;;
+    esac
+}
+notice_tells "$shot" || fail "F12's notice said: $(cat "$work/last-try")"
 "$probe" shot-matches "$shot" "$work/prompt.png" || fail "the screenshot is not the picture as seen"
 file "$shot" | grep -q "RGB," || fail "the screenshot is $(file -b "$shot")"
 # The window's own icon.
@@ -177,6 +189,34 @@ sleep 2.5
 recorded '5\n0\n' || fail "the playback went on after the player took over: $(cat "$work/taken.keys")"
 "$probe" close "$window"
 expect_exit 0
+
+# A key script plays back one key every --key-delay ms, 150 unless told. Counted, never timed:
+# the window waits for each key of the script, once its picture is shown, with an event wait
+# whose timeout is the delay, as the timeouts SDL hands poll() show under strace. 7 keys: at
+# least 7 waits of about the delay (a wait that began late asks for a little less), and one of
+# the delay exactly.
+printf '5\n14\n5\n' >"$work/paced.keys"
+recorded_in() { printf '%b' "$1" | cmp -s - "$2"; }
+poll_timeouts() { sed -n 's/.*poll(\[[^]]*\], [0-9]*, \([0-9-]*\)[,) ].*/\1/p' "$1"; }
+for paced in "150" "321 --key-delay 321"; do
+    delay="${paced%% *}"
+    rm -f "$work/paced.rec" "$work/paced.trace"
+    traced="$(command -v strace) -f -qq -e trace=poll -o $work/paced.trace"
+    # shellcheck disable=SC2086 # the options after the delay, as words
+    start --windowed --keys "$work/paced.keys" --record "$work/paced.rec" ${paced#"$delay"}
+    traced=""
+    wait_until recorded_in '5\n14\n5\n' "$work/paced.rec" ||
+        fail "the script did not play back: $(cat "$work/paced.rec")"
+    "$probe" close "$window"
+    expect_exit 0
+    waits="$(poll_timeouts "$work/paced.trace" |
+        awk -v delay="$delay" '$1 > delay / 2 && $1 <= delay' | wc -l)"
+    exact="$(poll_timeouts "$work/paced.trace" | grep -cx "$delay")" || true
+    if [ "$waits" -lt 7 ] || [ "$exact" -lt 1 ]; then
+        fail "a playback at $delay ms waited $waits times for about that long, $exact exactly:" \
+            "$(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
+    fi
+done
 
 # After two lines that are no number scroll the board up two rows, a click on hole 1's disc
 # as shown names hole 1: the jump 4 over 2 into 1.
@@ -292,7 +332,8 @@ expect_exit 0
 
 # Leaving a full-screen start on the desktops of smaller laptops gives the window a start in a
 # window has there: its frame wholly on the screen, resizable, never smaller than 320 x 240;
-# the pointer stays where it is on the screen.
+# the pointer stays where it is on the screen, hidden in full screen and shown in a window; the
+# notice of F12 lies over the picture.
 inside() {
     xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
@@ -319,20 +360,35 @@ for desktop in 1366x768 1024x768; do
     windowed="$(inside)"
     "$probe" close "$window"
     expect_exit 0
-    start
+    rm -rf "$work/shots" && mkdir "$work/shots"
+    start --screenshot-dir "$work/shots"
     wait_until geometry_is "$desktop" || fail "a start at $desktop is not full screen: $(geometry)"
+    # In full screen the notice lies over the picture, not over the bars beside it.
+    xdotool key F12
+    wait_until shot_saved || fail "F12 in full screen at $desktop saved no screenshot"
+    for shot in "$work"/shots/zevra-*.png; do break; done
+    notice_tells "$shot" || fail "F12's notice in full screen at $desktop: $(cat "$work/last-try")"
+    # The pointer shows while the mouse moves, and hides in full screen once it stops.
     xdotool mousemove 700 300
-    sleep 0.3
+    wait_until "$probe" pointer "$window" shown || fail "the moved pointer is hidden at $desktop"
+    wait_until "$probe" pointer "$window" hidden ||
+        fail "the pointer stays in full screen at $desktop"
     xdotool key alt+Return
     wait_until inside_is "$windowed" ||
         fail "leaving full screen at $desktop gave $(inside), a start in a window $windowed"
     frame_on_screen "$width" "$height" || fail "the window left at $desktop is off the screen"
     wait_until pointer_is "x:700 y:300" || fail "the pointer moved to $(xdotool getmouselocation)"
+    # In a window the pointer shows, also while the keyboard types.
+    wait_until "$probe" pointer "$window" shown || fail "the pointer is hidden in a window"
+    xdotool key shift
+    sleep 0.3
+    "$probe" pointer "$window" shown || fail "a key hid the pointer in a window"
     # Into full screen and out again: the same window, the pointer where it was.
     xdotool key F11
     wait_until geometry_is "$desktop" || fail "F11 at $desktop gave $(geometry)"
     wait_until pointer_is "x:700 y:300" ||
         fail "into full screen the pointer moved: $(xdotool getmouselocation)"
+    wait_until "$probe" pointer "$window" hidden || fail "F11 left the pointer over the picture"
     xdotool key F11
     wait_until inside_is "$windowed" || fail "leaving full screen again gave $(inside)"
     wait_until pointer_is "x:700 y:300" ||

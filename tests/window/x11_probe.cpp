@@ -5,16 +5,21 @@
 //   x11_probe shot-matches SHOT.png HEADLESS.png    a screenshot file shows the dump at 4:3
 //   x11_probe icon WINDOW                           the window carries an icon of its own
 //   x11_probe cursor WINDOW ROW COLUMN on|off       the typing cursor shows in that cell, or not
+//   x11_probe pointer WINDOW shown|hidden           the pointer over the window shows, or not
+//   x11_probe notice WINDOW                         prints the notice over the picture, read
+//       with the screen's font; fails when there is none or it reaches into the bars
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
 //       prints how it ended
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
+#include "platform/font.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -188,6 +193,87 @@ int edges(const Shot& shot) {
     return found == expected ? 0 : 1;
 }
 
+// The notice's text, read back dot by dot in the screen's font where the window draws it over
+// the picture; '?' for a cell that holds no character. The bars beside the picture must stay
+// black. Prints what it read.
+int notice(const Shot& shot) {
+    const Rect picture = expectedPicture(shot.width, shot.height);
+    long barPixelsLit = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inside = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
+                                y < picture.y + picture.height;
+            barPixelsLit += !inside && !near(shot.at(x, y), zevra::Rgb{0, 0, 0});
+        }
+    }
+    const zevra::NoticeLayout layout = zevra::noticeLayout(picture);
+    const zevra::Rgb grey{0xAA, 0xAA, 0xAA};
+    std::string text;
+    for (std::size_t column = 0; column < layout.columns; ++column) {
+        const Rect cell = zevra::noticeCell(layout, column);
+        zevra::Glyph seen{};
+        bool readable = true;
+        for (int y = 0; y < zevra::cellHeight; ++y) {
+            for (int x = 0; x < zevra::cellWidth; ++x) {
+                const zevra::Rgb& dot = shot.at(cell.x + x * layout.dotSize + layout.dotSize / 2,
+                                                cell.y + y * layout.dotSize + layout.dotSize / 2);
+                const bool lit = near(dot, grey);
+                readable = readable && (lit || near(dot, zevra::Rgb{0, 0, 0}));
+                seen[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(lit << (7 - x));
+            }
+        }
+        char read = '?';
+        for (char c = zevra::firstPrintable; readable && zevra::isPrintable(c); ++c) {
+            if (zevra::glyphFor(c) == seen) {
+                read = c;
+                break;
+            }
+        }
+        text += read;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::printf("notice over the picture %dx%d at (%d, %d): \"%s\"; %ld pixels of the bars lit\n",
+                picture.width, picture.height, picture.x, picture.y, text.c_str(), barPixelsLit);
+    std::printf("%s\n", text.c_str());
+    return !text.empty() && text.find('?') == std::string::npos && barPixelsLit == 0 ? 0 : 1;
+}
+
+// The pointer as the server shows it, which must be over the window: shown when its image has
+// a pixel that is not wholly transparent.
+int pointer(Display* display, Window window, bool wanted) {
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int buttons = 0;
+    XWindowAttributes attributes{};
+    if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons) == 0 ||
+        XGetWindowAttributes(display, window, &attributes) == 0 || x < 0 || y < 0 ||
+        x >= attributes.width || y >= attributes.height) {
+        std::printf("the pointer at (%d, %d) is not over the window\n", rootX, rootY);
+        return 2;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    XFixesCursorImage* image = XFixesQueryExtension(display, &eventBase, &errorBase) != 0
+                                   ? XFixesGetCursorImage(display)
+                                   : nullptr;
+    if (image == nullptr) {
+        std::printf("no XFixes: the pointer's image cannot be read\n");
+        return 2;
+    }
+    int opaque = 0;
+    for (int i = 0; i < image->width * image->height; ++i) {
+        opaque += ((image->pixels[i] >> 24) & 0xFFU) != 0;
+    }
+    std::printf("pointer %dx%d at (%d, %d) in the window: %d pixels not transparent\n",
+                image->width, image->height, x, y, opaque);
+    XFree(image);
+    return (opaque > 0) == wanted ? 0 : 1;
+}
+
 // Starts the program with SIGINT and SIGTERM at their default actions (a background job of a
 // shell starts with SIGINT ignored).
 pid_t spawn(char** argv) {
@@ -338,6 +424,11 @@ int main(int argc, char** argv) {
             const bool wanted = std::string(argv[5]) == "on";
             status = (lit > 0) == wanted ? 0 : 1;
         }
+    } else if (command == "pointer" && argc >= 4) {
+        status = pointer(display, window, std::string(argv[3]) == "shown");
+    } else if (command == "notice") {
+        Shot shot;
+        status = grab(display, window, shot) ? notice(shot) : 2;
     } else if (command == "edges") {
         Shot shot;
         status = grab(display, window, shot) ? edges(shot) : 2;

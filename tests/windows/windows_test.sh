@@ -205,9 +205,20 @@ wait_until "$probe" match "$window" "$work/board.png" ||
     fail "the window does not show the headless picture"
 # F12 saves into the user's Pictures folder, and says so with Windows' separators.
 pictures="$WINEPREFIX/drive_c/users/$(id -un)/Pictures"
+# The prefix is the test's own, kept between runs: no shot of an earlier run counts.
+rm -f "$pictures"/zevra-*.png
 xdotool key F12
 shot_saved() { ls "$pictures"/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved nothing in $pictures"
+# The notice, read from the window, names the file with backslashes alone.
+for shot in "$pictures"/zevra-*.png; do break; done
+wait_until "$probe" notice "$window" || fail "F12 showed no notice: $(cat "$work/last-try")"
+said="$(tail -n 1 "$work/last-try")"
+case "$said" in
+*/*) fail "F12's notice mixes separators: $said" ;;
+"Screenshot saved: "*"\\Pictures\\$(basename "$shot")") ;;
+*) fail "F12's notice does not name $(basename "$shot") in Pictures: $said" ;;
+esac
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 windowed="$(geometry)"
