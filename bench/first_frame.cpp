@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
         return viewable(display, candidate) && ours(display, candidate);
     });
     while (!drawn(display, window)) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            std::fprintf(stderr, "first_frame: the program ended before its first picture\n");
+            return 1;
+        }
         usleep(1000);
     }
     const auto painted = std::chrono::steady_clock::now();

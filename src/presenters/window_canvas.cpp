@@ -112,7 +112,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         fitToDesktop(placed);
     }
     SDL_StartTextInput();
-    showPointer(false);
+    setPointerByMode(false);
 }
 
 void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
@@ -215,7 +215,7 @@ bool WindowCanvas::fullScreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void WindowCanvas::showPointer(bool mouseMoving) {
+void WindowCanvas::setPointerByMode(bool mouseMoving) {
     SDL_ShowCursor(pointerShown(fullScreen(), mouseMoving) ? SDL_ENABLE : SDL_DISABLE);
 }
 
@@ -251,7 +251,7 @@ void WindowCanvas::toggleFullScreen() {
         SDL_WarpMouseGlobal(pointerX, pointerY);
     }
     windowChanged_ = true;
-    showPointer(false);
+    setPointerByMode(false);
 }
 
 void WindowCanvas::setTitleLine(std::string_view line) {

@@ -30,7 +30,7 @@ public:
 
     void toggleFullScreen();
     // The pointer by the window's mode: shown while the mouse moves, and in a window always.
-    void showPointer(bool mouseMoving);
+    void setPointerByMode(bool mouseMoving);
     bool fullScreen() const;
 
     // What a click at a window point types, by the targets the game offers.

@@ -198,14 +198,14 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
 
 // In full screen the pointer shows only while the mouse moves, and not over typing.
 void WindowPresenter::showPointer() {
-    canvas_.showPointer(true);
+    canvas_.setPointerByMode(true);
     pointerHide_ =
         canvas_.fullScreen() ? std::optional(Clock::now() + pointerShownFor) : std::nullopt;
 }
 
 void WindowPresenter::hidePointerInFullScreen() {
     pointerHide_.reset();
-    canvas_.showPointer(false);
+    canvas_.setPointerByMode(false);
 }
 
 void WindowPresenter::showNotice(const std::string& text) {
