@@ -300,7 +300,7 @@ int run(int argc, char** argv) {
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
         tell(error->message);
-        std::cerr << usageText();
+        std::cerr << "Try 'zevra --help'.\n" << std::flush;
         return exitStatus::usage;
     }
     const auto& options = std::get<Options>(parsed);

@@ -1,6 +1,5 @@
 // The command line's fault table: the real program given every kind of bad input, and what
 // it answers, what it writes and what it leaves alone.
-#include "options.hpp"
 #include "support/program_run.hpp"
 
 #include <filesystem>
@@ -115,32 +114,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "cannot make a-file/d"},
         {"dump-each in a missing folder", "--headless --dump-each a-directory/x/y", "", 1,
          "cannot make a-directory/x/y"},
-        {"an unknown option", "--bogus", "", 2, "unknown option --bogus"},
-        {"a newline in an option", "'--bogus\nzevra: forged'", "", 2,
-         "unknown option --bogus\\nzevra: forged"},
         {"an escape sequence in a name", "--headless --keys '\x1b[2Jgone'", "", 2,
          "cannot read key script \\x1b[2Jgone: No such file"},
-        {"a byte that is not UTF-8", "--headless --count-rate '\xff'", "", 2, "not \\xff"},
-        {"a stray argument", "--headless extra", "", 2, "unknown option extra"},
-        {"a count rate of 0", "--headless --count-rate 0", "", 2, "--count-rate"},
-        {"a count rate that is no number", "--headless --count-rate x", "", 2, "--count-rate"},
-        {"a scale too large", "--scale 17", "", 2, "--scale"},
-        {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
-        {"dump without headless", "--dump k", "", 2, "need --headless"},
-        {"dump-frames without headless", "--dump-frames k", "", 2, "need --headless"},
-        {"a solve of no hole", "--solve 0", "", 2, "--solve takes a hole number from 1 to 15"},
-        {"a solve off the board", "--solve 16", "", 2, "--solve takes a hole number"},
-        {"a solve that is no number", "--solve x", "", 2, "--solve takes a hole number"},
-        {"keys without a solve", "--as-keys", "", 2, "--as-keys needs --solve"},
-        {"the coach without a window", "--headless --coach", "", 2, "--coach has no meaning"},
         {"a recording without a display", "--windowed --record r.keys", "", 2,
          "no display available", "", noDisplay},
-        {"a dump named as a folder", "--headless --dump a-directory/", "5\n0\nn", 2,
-         "--dump takes a name for the files, not a folder: a-directory/"},
-        {"a dump named .", "--headless --dump .", "5\n0\nn", 2, "not a folder: ."},
-        {"a dump named ..", "--headless --dump ..", "5\n0\nn", 2, "not a folder: .."},
-        {"a dump named a folder's ..", "--headless --dump a-directory/..", "5\n0\nn", 2,
-         "not a folder: a-directory/.."},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
@@ -159,11 +136,9 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         const auto contentsBefore = filesIn(dir);
         const ProgramRun r = run(c.arguments, c.input, c.environment);
         EXPECT_EQ(r.status, c.status) << c.what;
-        // One line (or the run's and the dump's), and after a bad option the usage.
-        std::string told = r.err;
-        if (told.ends_with(usageText())) {
-            told.resize(told.size() - usageText().size());
-        }
+        // One line (or the run's and the dump's), without the pointer to the help that
+        // follows a bad command line.
+        const std::string& told = r.err;
         EXPECT_EQ(lines(told), c.messageLines) << c.what << ": " << r.err;
         EXPECT_TRUE(told.starts_with("zevra: ")) << c.what << ": " << r.err;
         EXPECT_NE(told.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
@@ -195,6 +170,70 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         const ProgramRun locked = run("--headless --keys locked");
         EXPECT_EQ(locked.status, 2);
         EXPECT_NE(locked.err.find("cannot read key script locked"), std::string::npos);
+    }
+}
+
+// A command line the program cannot take: one line that says why, the pointer to the help, and
+// nothing run, read or written.
+TEST_F(CliTest, ABadCommandLineGetsOneLineAndThePointerToTheHelp) {
+    fs::create_directories(dir / "a-directory");
+    struct BadOption {
+        std::string what;
+        std::string arguments;
+        std::string message;
+    };
+    const BadOption cases[] = {
+        {"an unknown option", "--bogus", "unknown option --bogus"},
+        {"a newline in an option", "'--bogus\nzevra: forged'",
+         "unknown option --bogus\\nzevra: forged"},
+        {"a byte that is not UTF-8", "--headless --count-rate '\xff'",
+         "--count-rate takes a whole number from 1 to 1000000000, not \\xff"},
+        {"a stray argument", "--headless extra", "unknown option extra"},
+        {"a count rate of 0", "--headless --count-rate 0",
+         "--count-rate takes a whole number from 1 to 1000000000, not 0"},
+        {"a count rate that is no number", "--headless --count-rate x",
+         "--count-rate takes a whole number from 1 to 1000000000, not x"},
+        {"a scale too large", "--scale 17", "--scale takes a whole number from 1 to 16, not 17"},
+        {"an option without its value", "--headless --keys", "--keys needs a value"},
+        {"dump without headless", "--dump k", "--dump needs --headless"},
+        {"dump-frames without headless", "--dump-frames k", "--dump-frames needs --headless"},
+        {"a solve of no hole", "--solve 0", "--solve takes a hole number from 1 to 15, not 0"},
+        {"a solve off the board", "--solve 16", "--solve takes a hole number from 1 to 15, not 16"},
+        {"a solve that is no number", "--solve x",
+         "--solve takes a hole number from 1 to 15, not x"},
+        {"keys without a solve", "--as-keys", "--as-keys needs --solve"},
+        {"the coach without a window", "--headless --coach",
+         "--coach has no meaning with --headless"},
+        {"a solve with a headless dump", "--solve 5 --headless --dump sx",
+         "--headless has no meaning with --solve"},
+        {"a solve with a recording", "--solve 5 --record r.keys",
+         "--record has no meaning with --solve"},
+        {"a solve with a key script that is not there", "--solve 5 --keys nonexist",
+         "--keys has no meaning with --solve"},
+        {"a solve as keys with a dump", "--dump sx --solve 5 --as-keys",
+         "--dump has no meaning with --solve"},
+        {"a dump named as a folder", "--headless --dump a-directory/",
+         "--dump takes a name for the files, not a folder: a-directory/"},
+        {"a dump named .", "--headless --dump .",
+         "--dump takes a name for the files, not a "
+         "folder: ."},
+        {"a dump named ..", "--headless --dump ..",
+         "--dump takes a name for the files, not a folder: .."},
+        {"a dump named a folder's ..", "--headless --dump a-directory/..",
+         "--dump takes a name for the files, not a folder: a-directory/.."},
+    };
+    for (const BadOption& c : cases) {
+        const ProgramRun r = run(c.arguments, "5\n0\nn");
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, "zevra: " + c.message + "\nTry 'zevra --help'.\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const fs::path name = entry.path().filename();
+            EXPECT_TRUE(name == "stdin" || name == "stdout" || name == "stderr" ||
+                        name == "a-directory")
+                << c.what << " wrote " << name;
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "a-directory")) << c.what;
     }
 }
 
