@@ -285,11 +285,22 @@ int runWindowed(const Options& options) {
     return status;
 }
 
-// Help and version go to standard output; a failure to write them is an error, not success.
+// Whether the program was started with its standard output closed (it then holds /dev/null).
+bool standardOutputClosed = false;
+
+// Help, version and --solve's answer go to standard output, which the user asked for: a
+// closed standard output, or a write or a flush that fails, is an error, not success.
 int printOut(const std::string& text) {
-    std::cout << text << std::flush;
-    if (!std::cout || std::fflush(stdout) != 0) {
-        tell("cannot write to standard output");
+    int error = standardOutputClosed ? EBADF : 0;
+    if (error == 0) {
+        errno = 0;
+        std::cout << text << std::flush;
+        if (!std::cout || std::fflush(stdout) != 0) {
+            error = errno != 0 ? errno : EIO;
+        }
+    }
+    if (error != 0) {
+        tell(std::string("cannot write to standard output: ") + std::strerror(error));
         return exitStatus::error;
     }
     return exitStatus::success;
@@ -353,8 +364,11 @@ struct TerminateHandler {
 // place. Open gives the lowest free descriptor, so each lands where the closed one was.
 bool holdStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) {
-            return false;
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (::open("/dev/null", O_RDWR) != fd) {
+                return false;
+            }
+            standardOutputClosed = standardOutputClosed || fd == STDOUT_FILENO;
         }
     }
     return true;
