@@ -354,6 +354,41 @@ std::vector<std::string> tableInOrder() {
     return names;
 }
 
+// An entry of the table is whole: a number's range holds its default, the help writes in only
+// what the entry has, what an option needs is an option of the same runs.
+TEST(Options, EachEntryOfTheTableIsWhole) {
+    const auto table = optionTable();
+    for (const OptionSpec& option : table) {
+        const std::string name(option.name);
+        EXPECT_TRUE(name.starts_with("--")) << name;
+        EXPECT_NE(option.take, nullptr) << name;
+        const bool number = !option.numberIs.empty();
+        EXPECT_TRUE(!number || !option.value.empty()) << name << ": a number needs a value";
+        EXPECT_TRUE(!number || option.lowest <= option.highest) << name;
+        if (option.byDefault) {
+            EXPECT_TRUE(number && option.lowest <= *option.byDefault &&
+                        *option.byDefault <= option.highest)
+                << name;
+        }
+        EXPECT_EQ(option.help.find("{range}") != std::string_view::npos && !number, false) << name;
+        EXPECT_EQ(option.help.find("{default}") != std::string_view::npos,
+                  option.byDefault.has_value())
+            << name;
+        EXPECT_TRUE(option.startsRun.empty() || option.startsRun == option.name) << name;
+        if (!option.needs.empty()) {
+            const auto needed = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) {
+                return o.name == option.needs;
+            });
+            ASSERT_NE(needed, table.end()) << name << " needs " << option.needs;
+            EXPECT_EQ(needed->runs & option.runs, option.runs) << name;
+        }
+        EXPECT_EQ(std::count_if(table.begin(), table.end(),
+                                [&](const OptionSpec& o) { return o.name == option.name; }),
+                  1)
+            << name;
+    }
+}
+
 // The manual's synopsis is the help's, line for line.
 TEST(Options, TheManualsSynopsisIsTheHelps) {
     const std::string manual = readFile(ZEVRA_MANUAL);
