@@ -207,13 +207,16 @@ std::string withValue(const OptionSpec& option) {
 
 // "[--keys FILE [--key-delay MS]]": an option of the run, with those that need it inside.
 std::string synopsisWord(const OptionSpec& option, unsigned run) {
-    std::string word = "[" + withValue(option);
+    std::string word = "[";
+    word += withValue(option);
     for (const OptionSpec& inner : options) {
         if (inner.needs == option.name && (inner.runs & run) != 0) {
-            word += " " + synopsisWord(inner, run);
+            word += ' ';
+            word += synopsisWord(inner, run);
         }
     }
-    return word + "]";
+    word += ']';
+    return word;
 }
 
 // The synopsis, a line for each run and one for the options that ask for no run, wrapped
@@ -222,7 +225,7 @@ std::string synopsis() {
     constexpr std::size_t width = 80;
     std::string text;
     auto addLine = [&](std::string line, const std::vector<std::string>& words) {
-        line = (text.empty() ? "usage: " : "       ") + line;
+        line.insert(0, text.empty() ? "usage: " : "       ");
         const std::size_t indent = line.size() + 1;
         std::size_t lineStart = text.size();
         text += line;
@@ -232,7 +235,8 @@ std::string synopsis() {
                 lineStart = text.size();
                 text += std::string(indent - 1, ' ');
             }
-            text += " " + word;
+            text += ' ';
+            text += word;
         }
         text += "\n";
     };
@@ -244,7 +248,8 @@ std::string synopsis() {
                 continue;
             }
             if (!option.startsRun.empty()) {
-                start += " " + withValue(option);
+                start += ' ';
+                start += withValue(option);
             } else if (option.needs.empty()) {
                 words.push_back(synopsisWord(option, run));
             }
@@ -254,10 +259,12 @@ std::string synopsis() {
     std::string instead;
     for (const OptionSpec& option : options) {
         if (option.runs == 0) {
-            instead += (instead.empty() ? "" : " | ") + withValue(option);
+            instead += instead.empty() ? "" : " | ";
+            instead += withValue(option);
         }
     }
-    addLine("zevra " + instead, {});
+    instead.insert(0, "zevra ");
+    addLine(instead, {});
     return text;
 }
 
