@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,15 +44,43 @@ using runs::solve;
 using runs::window;
 using Taken = std::optional<std::string>;
 
+// What most options do with what they are given: a switch turned on, a text kept, a number kept.
+template <auto field>
+Taken turnOn(Options& options, std::string_view, long) {
+    options.*field = true;
+    return {};
+}
+
+template <auto field>
+Taken keepText(Options& options, std::string_view text, long) {
+    options.*field = std::string(text);
+    return {};
+}
+
+template <auto field>
+Taken keepNumber(Options& options, std::string_view, long number) {
+    auto& kept = options.*field;
+    using Kept = std::remove_cvref_t<decltype(kept)>;
+    if constexpr (requires { typename Kept::value_type; }) {
+        kept = static_cast<typename Kept::value_type>(number);
+    } else {
+        kept = static_cast<Kept>(number);
+    }
+    return {};
+}
+
+template <Options::Action action>
+Taken askFor(Options& options, std::string_view, long) {
+    options.action = action;
+    return {};
+}
+
 // Adding an option is one entry here, and what it does where the options are used.
 constexpr auto options = std::to_array<OptionSpec>({
     {.name = "--windowed",
      .help = "play in a window instead of full screen",
      .runs = window,
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.windowed = true;
-         return {};
-     }},
+     .take = turnOn<&Options::windowed>},
     {.name = "--scale",
      .value = "N",
      .help = "a window of N x 640 by N x 480 pixels ({range}), as far as it fits",
@@ -59,34 +88,22 @@ constexpr auto options = std::to_array<OptionSpec>({
      .numberIs = "a whole number",
      .lowest = 1,
      .highest = 16,
-     .take = [](Options& o, std::string_view, long n) -> Taken {
-         o.scale = static_cast<int>(n);
-         return {};
-     }},
+     .take = keepNumber<&Options::scale>},
     {.name = "--screenshot-dir",
      .value = "DIR",
      .help = "where F12 saves screenshots (default: the Pictures folder)",
      .runs = window,
-     .take = [](Options& o, std::string_view text, long) -> Taken {
-         o.screenshotDirectory = std::string(text);
-         return {};
-     }},
+     .take = keepText<&Options::screenshotDirectory>},
     {.name = "--record",
      .value = "FILE",
      .help = "write every key of the game to FILE as a key script",
      .runs = window,
-     .take = [](Options& o, std::string_view text, long) -> Taken {
-         o.recordFile = std::string(text);
-         return {};
-     }},
+     .take = keepText<&Options::recordFile>},
     {.name = "--keys",
      .value = "FILE",
      .help = "the key script (default with --headless, or -: standard input)",
      .runs = window | headless,
-     .take = [](Options& o, std::string_view text, long) -> Taken {
-         o.keysFile = std::string(text);
-         return {};
-     }},
+     .take = keepText<&Options::keysFile>},
     {.name = "--key-delay",
      .value = "MS",
      .help = "in the window, play --keys back one key every MS ms (default {default})",
@@ -96,25 +113,16 @@ constexpr auto options = std::to_array<OptionSpec>({
      .lowest = 0,
      .highest = 60'000,
      .byDefault = defaultKeyDelayMs,
-     .take = [](Options& o, std::string_view, long n) -> Taken {
-         o.keyDelayMs = static_cast<int>(n);
-         return {};
-     }},
+     .take = keepNumber<&Options::keyDelayMs>},
     {.name = "--coach",
      .help = "the window's title bar says whether the board can still be won",
      .runs = window,
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.coach = true;
-         return {};
-     }},
+     .take = turnOn<&Options::coach>},
     {.name = "--headless",
      .help = "play without a window: keys from a key script, screen to files",
      .runs = headless,
      .startsRun = "--headless",
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.headless = true;
-         return {};
-     }},
+     .take = turnOn<&Options::headless>},
     {.name = "--dump",
      .value = "PATH",
      .help = "at the end, write the screen to PATH.png and PATH.txt",
@@ -130,18 +138,12 @@ constexpr auto options = std::to_array<OptionSpec>({
      .value = "DIR",
      .help = "write DIR/0001.png and .txt, 0002... at every wait for input",
      .runs = headless,
-     .take = [](Options& o, std::string_view text, long) -> Taken {
-         o.dumpEachDirectory = std::string(text);
-         return {};
-     }},
+     .take = keepText<&Options::dumpEachDirectory>},
     {.name = "--dump-frames",
      .value = "DIR",
      .help = "write DIR/00001.png and .txt, ... for every picture shown",
      .runs = headless,
-     .take = [](Options& o, std::string_view text, long) -> Taken {
-         o.dumpFramesDirectory = std::string(text);
-         return {};
-     }},
+     .take = keepText<&Options::dumpFramesDirectory>},
     {.name = "--count-rate",
      .value = "N",
      .help = "how many counts of a pause make a second (default {default})",
@@ -150,10 +152,7 @@ constexpr auto options = std::to_array<OptionSpec>({
      .lowest = 1,
      .highest = 1'000'000'000,
      .byDefault = defaultCountRate,
-     .take = [](Options& o, std::string_view, long n) -> Taken {
-         o.countRate = n;
-         return {};
-     }},
+     .take = keepNumber<&Options::countRate>},
     {.name = "--solve",
      .value = "N",
      .help = "how many ways there are to win with hole N ({range}) empty",
@@ -162,30 +161,16 @@ constexpr auto options = std::to_array<OptionSpec>({
      .numberIs = "a hole number",
      .lowest = 1,
      .highest = 15,
-     .take = [](Options& o, std::string_view, long n) -> Taken {
-         o.solveHole = static_cast<int>(n);
-         return {};
-     }},
+     .take = keepNumber<&Options::solveHole>},
     {.name = "--as-keys",
      .help = "with --solve: print one won game as a key script instead",
      .runs = solve,
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.asKeys = true;
-         return {};
-     }},
+     .take = turnOn<&Options::asKeys>},
     {.name = "--help",
      .help = "show this help",
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.action = Options::Action::help;
-         return {};
-     },
+     .take = askFor<Options::Action::help>,
      .alias = "-h"},
-    {.name = "--version",
-     .help = "show the version",
-     .take = [](Options& o, std::string_view, long) -> Taken {
-         o.action = Options::Action::version;
-         return {};
-     }},
+    {.name = "--version", .help = "show the version", .take = askFor<Options::Action::version>},
 });
 
 const OptionSpec* optionNamed(std::string_view name) {
