@@ -76,7 +76,7 @@ Taken askFor(Options& options, std::string_view, long) {
 }
 
 // Adding an option is one entry here, and what it does where the options are used.
-constexpr auto options = std::to_array<OptionSpec>({
+constexpr auto everyOption = std::to_array<OptionSpec>({
     {.name = "--windowed",
      .help = "play in a window instead of full screen",
      .runs = window,
@@ -174,10 +174,11 @@ constexpr auto options = std::to_array<OptionSpec>({
 });
 
 const OptionSpec* optionNamed(std::string_view name) {
-    const auto found = std::find_if(options.begin(), options.end(), [name](const auto& option) {
-        return option.name == name || (!option.alias.empty() && option.alias == name);
-    });
-    return found == options.end() ? nullptr : &*found;
+    const auto found =
+        std::find_if(everyOption.begin(), everyOption.end(), [name](const auto& option) {
+            return option.name == name || (!option.alias.empty() && option.alias == name);
+        });
+    return found == everyOption.end() ? nullptr : &*found;
 }
 
 void replace(std::string& text, std::string_view placeholder, const std::string& by) {
@@ -194,7 +195,7 @@ std::string withValue(const OptionSpec& option) {
 std::string synopsisWord(const OptionSpec& option, unsigned run) {
     std::string word = "[";
     word += withValue(option);
-    for (const OptionSpec& inner : options) {
+    for (const OptionSpec& inner : everyOption) {
         if (inner.needs == option.name && (inner.runs & run) != 0) {
             word += ' ';
             word += synopsisWord(inner, run);
@@ -228,7 +229,7 @@ std::string synopsis() {
     for (const unsigned run : {window, headless, solve}) {
         std::string start = "zevra";
         std::vector<std::string> words;
-        for (const OptionSpec& option : options) {
+        for (const OptionSpec& option : everyOption) {
             if ((option.runs & run) == 0) {
                 continue;
             }
@@ -242,7 +243,7 @@ std::string synopsis() {
         addLine(start, words);
     }
     std::string instead;
-    for (const OptionSpec& option : options) {
+    for (const OptionSpec& option : everyOption) {
         if (option.runs == 0) {
             instead += instead.empty() ? "" : " | ";
             instead += withValue(option);
@@ -267,7 +268,7 @@ std::pair<unsigned, std::string_view> runAskedFor(const std::vector<const Option
 
 // The one run's option that an option of no other needs: "--dump needs --headless".
 std::string_view startOfRun(unsigned runs) {
-    for (const OptionSpec& option : options) {
+    for (const OptionSpec& option : everyOption) {
         if (!option.startsRun.empty() && (option.runs & runs) != 0) {
             return option.name;
         }
@@ -278,7 +279,7 @@ std::string_view startOfRun(unsigned runs) {
 } // namespace
 
 std::span<const OptionSpec> optionTable() {
-    return options;
+    return everyOption;
 }
 
 std::string optionHelp(const OptionSpec& option) {
@@ -292,7 +293,7 @@ std::string optionHelp(const OptionSpec& option) {
 std::string usageText() {
     constexpr std::size_t helpColumn = 19;
     std::string text = synopsis() + "\n";
-    for (const OptionSpec& option : options) {
+    for (const OptionSpec& option : everyOption) {
         std::string line = "  " + withValue(option);
         line += std::string(line.size() + 2 > helpColumn ? 2 : helpColumn - line.size(), ' ');
         text += line + optionHelp(option) + "\n";
