@@ -156,6 +156,17 @@ std::string keyScriptText(Key key) {
     return "";
 }
 
+namespace {
+
+// The recordings being made, so that a run that ends where no destructor runs (the display's
+// connection lost inside its library) still removes one that got no key.
+std::vector<KeyRecording*>& recordingsUnderWay() {
+    static std::vector<KeyRecording*> recordings;
+    return recordings;
+}
+
+} // namespace
+
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 #ifdef _WIN32
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
@@ -168,9 +179,11 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
                               (errno == EEXIST ? std::string("a file of that name exists")
                                                : std::string(std::strerror(errno))));
     }
+    recordingsUnderWay().push_back(this);
 }
 
 KeyRecording::~KeyRecording() {
+    std::erase(recordingsUnderWay(), this);
     ::close(fd_);
     if (empty_) {
         std::remove(path_.c_str());
@@ -191,6 +204,14 @@ void KeyRecording::record(Key key) {
         }
         done += static_cast<std::size_t>(written);
         empty_ = false;
+    }
+}
+
+void KeyRecording::abandonEmpty() {
+    for (const KeyRecording* recording : recordingsUnderWay()) {
+        if (recording->empty_) {
+            ::unlink(recording->path_.c_str());
+        }
     }
 }
 

@@ -75,6 +75,10 @@ public:
     // Ends the program (status 1) when the key cannot be written.
     void record(Key key);
 
+    // For a run about to end at once, with no destructor to run: removes each recording under
+    // way that got no key.
+    static void abandonEmpty();
+
 private:
     std::string path_;
     int fd_ = -1;
