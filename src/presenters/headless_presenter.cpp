@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace zevra {
@@ -66,12 +67,26 @@ void HeadlessPresenter::writeFrame(const Screen& screen) {
 
 namespace {
 
+// Whether a name in the folder is the file a name of ours would write: on Windows a name is
+// the same file whatever the case of its letters.
+bool sameName(std::string_view name, std::string_view ours) {
+#ifdef _WIN32
+    return std::equal(name.begin(), name.end(), ours.begin(), ours.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+#else
+    return name == ours;
+#endif
+}
+
 // A frame's name: its digits and .png or .txt.
 bool isFrameName(const std::string& name, int digits) {
     const auto length = static_cast<std::size_t>(digits);
-    return name.size() == length + 4 &&
-           std::all_of(name.begin(), name.begin() + digits, ::isdigit) &&
-           (name.ends_with(".png") || name.ends_with(".txt"));
+    if (name.size() != length + 4 || !std::all_of(name.begin(), name.begin() + digits, ::isdigit)) {
+        return false;
+    }
+    const std::string_view extension = std::string_view(name).substr(length);
+    return sameName(extension, ".png") || sameName(extension, ".txt");
 }
 
 } // namespace

@@ -31,6 +31,52 @@ constexpr const char* folderSeparators = "/";
     throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
+#ifdef _WIN32
+// The program's names are UTF-8 (its manifest makes that the code page); Windows' own calls
+// take them in UTF-16, which, unlike the code page's calls, take a name of any length that
+// Windows can make.
+std::wstring wide(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
+                        length);
+    return converted;
+}
+
+// Windows' own words for its error, as it tells them to its users.
+std::string windowsErrorText(DWORD error) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::string text;
+    if (length != 0 && words != nullptr) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr,
+                                             0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr,
+                            nullptr);
+    }
+    LocalFree(words);
+    // One line, without the sentence's full stop, as the C library's texts are.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '.')) {
+        text.pop_back();
+    }
+    return text.empty() ? "Windows error " + std::to_string(error) : text;
+}
+#endif
+
+// Removes a file of ours; gives whether it is gone.
+bool removeFile(const std::string& path) {
+#ifdef _WIN32
+    return DeleteFileW(wide(path).c_str()) != 0;
+#else
+    return ::unlink(path.c_str()) == 0;
+#endif
+}
+
 // A file being written under a temporary name beside its final one; removed unless it is
 // put in place.
 class TemporaryFile {
@@ -59,7 +105,7 @@ public:
             ::close(fd_);
         }
         if (!temporary_.empty()) {
-            ::unlink(temporary_.c_str());
+            removeFile(temporary_);
         }
     }
 
@@ -103,11 +149,11 @@ public:
 #ifdef _WIN32
         // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
         const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
-        if (MoveFileExA(temporary_.c_str(), path_.c_str(), flags) == 0) {
+        if (MoveFileExW(wide(temporary_).c_str(), wide(path_).c_str(), flags) == 0) {
             const DWORD error = GetLastError();
             cannotWrite(path_, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
                                    ? "a file of that name exists"
-                                   : "Windows error " + std::to_string(error));
+                                   : windowsErrorText(error));
         }
 #else
         if (existing == ExistingFile::replace) {
