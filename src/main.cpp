@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -366,6 +367,9 @@ bool holdStandardDescriptors() {
 int main(int argc, char** argv) {
     try {
 #ifndef _WIN32
+        // A file grown past the size limit (ulimit -f) is a write that fails with EFBIG, told
+        // and cleaned up as any failed write, never a kill that leaves temporaries behind.
+        std::signal(SIGXFSZ, SIG_IGN);
         if (!holdStandardDescriptors()) {
             tell("cannot open /dev/null");
             return exitStatus::error;

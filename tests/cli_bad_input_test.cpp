@@ -57,6 +57,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     std::ofstream(dir / "picture.png") << "5\n0\nn";
     fs::create_directories(dir / "old-text");
     std::ofstream(dir / "old-text" / "0007.txt") << "an earlier run's text";
+    fs::create_directories(dir / "empty-frames");
     fs::create_directories(dir / "old-frames");
     std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
@@ -94,6 +95,11 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "5\n0\nn", 2, "old-frames already holds frames of another run (00001.png)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
+        // The limit alone, its signal left as it comes: the write still fails, and is told.
+        {"a dump past the file size limit", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.png: File too large", "", "ulimit -f 1; ", false},
+        {"frames past the file size limit", "--headless --dump-each empty-frames", "5\n0\nn", 1,
+         "cannot write empty-frames/0001.png: File too large", "", "ulimit -f 1; "},
         // The blank screen's picture fits in 1,024 bytes, its text does not.
         {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
          1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
@@ -191,6 +197,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "taken.png")) << "a dump writes only the files named";
     EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
+    EXPECT_TRUE(fs::is_empty(dir / "empty-frames")) << "a failed frame left a file behind";
     if (::geteuid() != 0) {
         const ProgramRun locked = run("--headless --keys locked");
         EXPECT_EQ(locked.status, 2);
