@@ -58,10 +58,16 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     fs::create_directories(dir / "old-text");
     std::ofstream(dir / "old-text" / "0007.txt") << "an earlier run's text";
     fs::create_directories(dir / "empty-frames");
+    fs::create_directories(dir / "half.txt");
+    std::ofstream(dir / "half.png") << "an earlier run's picture";
     fs::create_directories(dir / "old-frames");
     std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
+    // The second rename of a run, the text's after the picture's, fails; or every one does.
+    const std::string renameFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
+                                    "-e trace=rename -e inject=rename:error=EIO";
+    const std::string secondRenameFails = renameFails + ":when=2 ";
     const std::string dump = " --dump shot";
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
@@ -104,6 +110,14 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
          1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
          true},
+        // A pair is put in place whole or not at all: the earlier pair stays as it was.
+        // The folder is seen before any rename is tried (each would fail).
+        {"a dump's text onto a folder, beside an earlier picture", "--headless --dump half",
+         "5\n0\nn", 1, "cannot write half.txt: Is a directory", "", renameFails + " "},
+        {"the text's rename failing, an earlier pair there", "--headless --dump shot", "5\n0\nn",
+         1, "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
+        {"the text's rename failing, no earlier pair", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},

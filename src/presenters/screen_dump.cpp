@@ -31,15 +31,31 @@ constexpr const char* folderSeparators = "/";
     throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
+// The folder part of a path, its separator included: "" for a name in the working folder.
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of(folderSeparators);
+    return path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A fresh name of our own in the folder, for a file about to be made there.
+std::string freshName(const std::string& folder) {
+    std::string pattern = folder + ".zevra-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return "";
+    }
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return pattern;
+}
+
 // A file being written under a temporary name beside its final one; removed unless it is
 // put in place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& path) : path_(path) {
-        const std::size_t slash = path.find_last_of(folderSeparators);
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
         // A short name of its own, so that any name the folder takes can be written.
-        std::string pattern = path.substr(0, nameStart) + ".zevra-XXXXXX";
+        std::string pattern = folderPart(path) + ".zevra-XXXXXX";
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) {
             cannotWrite(path, std::strerror(errno));
@@ -339,6 +355,71 @@ void writeScreenText(const std::string& path, const Screen& screen) {
     writeFileWhole(path, screenText(screen));
 }
 
+namespace {
+
+// The file a pair's first file replaces, kept under a second name of its own until the pair
+// is whole, so that when the second cannot be put in place the first is put back as it was.
+class EarlierFile {
+public:
+    explicit EarlierFile(const std::string& path) : path_(path) {
+        std::string kept = freshName(folderPart(path));
+#ifdef _WIN32
+        const bool linked = !kept.empty() && CreateHardLinkA(kept.c_str(), path.c_str(), nullptr);
+        absent_ = !linked && GetLastError() == ERROR_FILE_NOT_FOUND;
+#else
+        const bool linked = !kept.empty() && ::link(path.c_str(), kept.c_str()) == 0;
+        absent_ = !linked && errno == ENOENT;
+#endif
+        if (linked) {
+            kept_ = std::move(kept);
+        }
+    }
+    EarlierFile(const EarlierFile&) = delete;
+    EarlierFile& operator=(const EarlierFile&) = delete;
+    ~EarlierFile() {
+        if (!kept_.empty()) {
+            ::unlink(kept_.c_str());
+        }
+    }
+
+    // The earlier file back in its place, or the name free again when there was none.
+    void putBack() {
+        if (absent_) {
+            ::unlink(path_.c_str());
+        } else if (!kept_.empty()) {
+#ifdef _WIN32
+            const bool back = MoveFileExA(kept_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+#else
+            const bool back = ::rename(kept_.c_str(), path_.c_str()) == 0;
+#endif
+            if (back) {
+                kept_.clear();
+            }
+        }
+    }
+
+private:
+    std::string path_;
+    std::string kept_;
+    bool absent_ = false;
+};
+
+// A folder where a file of the pair is to go: refused before either is put in place, so that
+// it cannot fail the second alone.
+void refuseFolderAt(const std::string& path) {
+    struct stat status {};
+#ifdef _WIN32
+    const int looked = ::stat(path.c_str(), &status);
+#else
+    const int looked = ::lstat(path.c_str(), &status);
+#endif
+    if (looked == 0 && S_ISDIR(status.st_mode)) {
+        cannotWrite(path, std::strerror(EISDIR));
+    }
+}
+
+} // namespace
+
 void writeScreenDump(const std::string& path, const Screen& screen) {
     // Both whole before either is put in place: a failure leaves the pair of an earlier run
     // as it was, never a new picture beside an old text.
@@ -349,8 +430,16 @@ void writeScreenDump(const std::string& path, const Screen& screen) {
     text.write(cells.data(), cells.size());
     picture.finish();
     text.finish();
+    refuseFolderAt(picture.path());
+    refuseFolderAt(text.path());
+    EarlierFile earlier(picture.path());
     picture.putInPlace(ExistingFile::replace);
-    text.putInPlace(ExistingFile::replace);
+    try {
+        text.putInPlace(ExistingFile::replace);
+    } catch (const ProgramExit&) {
+        earlier.putBack();
+        throw;
+    }
 }
 
 } // namespace zevra
