@@ -6,10 +6,15 @@
 #include "support/program_run.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -126,6 +131,44 @@ TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
     EXPECT_NE(slurp(dir / "d" / "0003.txt").find("Play again <Y> or <N>"), std::string::npos);
     EXPECT_TRUE(testing::readIndexedPng((dir / "d" / "0003.png").string()));
     EXPECT_FALSE(fs::exists(dir / "d" / "0004.txt"));
+}
+
+// Two runs that write one dump at once leave one run's pair, picture and text, never halves of
+// both. The first run is held for 2 s after its picture is in place, its text not yet; the
+// second runs meanwhile.
+TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
+    ASSERT_EQ(run("--headless --dump first", "5\n0\nn").status, 0);
+    ASSERT_EQ(run("--headless --dump second", "").status, 3);
+    std::ofstream(dir / "first.keys") << "5\n0\nn";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                 "-e", "trace=rename", "-e", "inject=rename:delay_exit=2000000:when=1",
+                 ZEVRA_BINARY, "--headless", "--keys", "first.keys", "--dump", "race",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(dir / "race.png") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(fs::exists(dir / "race.png")) << "the first run put no picture in place";
+    EXPECT_EQ(run("--headless --dump race", "").status, 3);
+    int raw = 0;
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "status " << raw;
+    const std::string picture = slurp(dir / "race.png");
+    const std::string text = slurp(dir / "race.txt");
+    const bool firstPair = picture == slurp(dir / "first.png") && text == slurp(dir / "first.txt");
+    const bool secondPair =
+        picture == slurp(dir / "second.png") && text == slurp(dir / "second.txt");
+    EXPECT_TRUE(firstPair || secondPair)
+        << "the picture of the " << (picture == slurp(dir / "first.png") ? "first" : "second")
+        << " run beside the text of the "
+        << (text == slurp(dir / "first.txt") ? "first" : "second");
 }
 
 TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <new>
 #include <png.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -357,6 +360,34 @@ void writeScreenText(const std::string& path, const Screen& screen) {
 
 namespace {
 
+// Held while a pair is put in place: a second run of ours that writes into the same folder
+// waits, so that the pairs of two runs are put in place one after the other. A folder that
+// cannot be opened for the lock is written without it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+#ifndef _WIN32
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A signal that comes while another run holds the lock is acted on once the pair is
+        // in place; the wait goes on.
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+#else
+        (void)folder;
+#endif
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
 // The file a pair's first file replaces, kept under a second name of its own until the pair
 // is whole, so that when the second cannot be put in place the first is put back as it was.
 class EarlierFile {
@@ -432,6 +463,7 @@ void writeScreenDump(const std::string& path, const Screen& screen) {
     text.finish();
     refuseFolderAt(picture.path());
     refuseFolderAt(text.path());
+    const FolderLock lock(folderPart(path));
     EarlierFile earlier(picture.path());
     picture.putInPlace(ExistingFile::replace);
     try {
