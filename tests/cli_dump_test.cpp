@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -169,6 +170,54 @@ TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
         << "the picture of the " << (picture == slurp(dir / "first.png") ? "first" : "second")
         << " run beside the text of the "
         << (text == slurp(dir / "first.txt") ? "first" : "second");
+}
+
+// Two --dump-each runs into one empty folder at once: both find it empty, and only one may
+// write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
+// the second runs all its game meanwhile. The first then finds the folder taken and says so.
+TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
+    ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
+    fs::create_directories(dir / "frames");
+    std::ofstream(dir / "first.keys") << "5\n0\nn";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                 "-e", "trace=fsync", "-e", "inject=fsync:delay_exit=2000000:when=1", ZEVRA_BINARY,
+                 "--headless", "--keys", "first.keys", "--dump-each", "frames",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto temporaryThere = [&] {
+        for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+            if (entry.path().filename().string().starts_with(".zevra-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(temporaryThere()) << "the first run began no frame";
+    EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0);
+    int raw = 0;
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << "status " << raw;
+    EXPECT_EQ(slurp(dir / "first.err"),
+              "zevra: frames is taken by another run (its 0001); name a new or empty directory\n");
+    // The frames are the second run's, each as it wrote them alone.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+        ++files;
+        EXPECT_TRUE(slurp(entry.path()) == slurp(dir / "alone" / entry.path().filename()))
+            << entry.path().filename() << " is not the second run's";
+    }
+    EXPECT_EQ(files, 6u);
 }
 
 TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {

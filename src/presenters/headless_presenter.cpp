@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -44,10 +43,7 @@ void HeadlessPresenter::inputAwaited(const Screen& screen) {
     if (!dumpEachDirectory_) {
         return;
     }
-    const std::string& directory = *dumpEachDirectory_;
-    char name[16];
-    std::snprintf(name, sizeof name, "/%04d", waits_);
-    writeScreenDump(directory + name, screen);
+    writeFrameDump(*dumpEachDirectory_, waits_, 4, screen);
 }
 
 void HeadlessPresenter::holdFrame(const Screen& screen) {
@@ -59,9 +55,25 @@ void HeadlessPresenter::writeFrame(const Screen& screen) {
         return;
     }
     lastFrame_.assign(screen.pixels().begin(), screen.pixels().end());
-    char name[16];
-    std::snprintf(name, sizeof name, "/%05d", ++framesWritten_);
-    writeScreenDump(*dumpFramesDirectory_ + name, screen);
+    writeFrameDump(*dumpFramesDirectory_, ++framesWritten_, 5, screen);
+}
+
+std::string frameName(int number, int digits) {
+    const std::string name = std::to_string(number);
+    return std::string(static_cast<std::size_t>(digits) - name.size(), '0') + name;
+}
+
+// Never over a file: the directory held no frames when the run began, so a name taken now is
+// another run's, which began at the same moment.
+void HeadlessPresenter::writeFrameDump(const std::string& directory, int number, int digits,
+                                       const Screen& screen) {
+    const std::string name = frameName(number, digits);
+    try {
+        writeScreenDump(directory + "/" + name, screen, ExistingFile::keep);
+    } catch (const FileNameTaken&) {
+        throw ProgramExit(exitStatus::usage, directory + " is taken by another run (its " + name +
+                                                 "); name a new or empty directory");
+    }
 }
 
 namespace {

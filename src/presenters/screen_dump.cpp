@@ -34,6 +34,10 @@ constexpr const char* folderSeparators = "/";
     throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
+[[noreturn]] void nameTaken(const std::string& path) {
+    throw FileNameTaken(exitStatus::error, "cannot write " + path + ": a file of that name exists");
+}
+
 // The folder part of a path, its separator included: "" for a name in the working folder.
 std::string folderPart(const std::string& path) {
     const std::size_t slash = path.find_last_of(folderSeparators);
@@ -124,9 +128,10 @@ public:
         const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
         if (MoveFileExA(temporary_.c_str(), path_.c_str(), flags) == 0) {
             const DWORD error = GetLastError();
-            cannotWrite(path_, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                                   ? "a file of that name exists"
-                                   : "Windows error " + std::to_string(error));
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+                nameTaken(path_);
+            }
+            cannotWrite(path_, "Windows error " + std::to_string(error));
         }
 #else
         if (existing == ExistingFile::replace) {
@@ -136,8 +141,10 @@ public:
         } else {
             // A hard link is made only where no file is: an existing one stays as it was.
             if (::link(temporary_.c_str(), path_.c_str()) != 0) {
-                cannotWrite(path_,
-                            errno == EEXIST ? "a file of that name exists" : std::strerror(errno));
+                if (errno == EEXIST) {
+                    nameTaken(path_);
+                }
+                cannotWrite(path_, std::strerror(errno));
             }
             ::unlink(temporary_.c_str());
         }
@@ -451,7 +458,7 @@ void refuseFolderAt(const std::string& path) {
 
 } // namespace
 
-void writeScreenDump(const std::string& path, const Screen& screen) {
+void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile existing) {
     // Both whole before either is put in place: a failure leaves the pair of an earlier run
     // as it was, never a new picture beside an old text.
     TemporaryFile picture(path + ".png");
@@ -464,10 +471,20 @@ void writeScreenDump(const std::string& path, const Screen& screen) {
     refuseFolderAt(picture.path());
     refuseFolderAt(text.path());
     const FolderLock lock(folderPart(path));
+    if (existing == ExistingFile::keep) {
+        picture.putInPlace(existing);
+        try {
+            text.putInPlace(existing);
+        } catch (const ProgramExit&) {
+            ::unlink(picture.path().c_str());
+            throw;
+        }
+        return;
+    }
     EarlierFile earlier(picture.path());
-    picture.putInPlace(ExistingFile::replace);
+    picture.putInPlace(existing);
     try {
-        text.putInPlace(ExistingFile::replace);
+        text.putInPlace(existing);
     } catch (const ProgramExit&) {
         earlier.putBack();
         throw;
