@@ -62,6 +62,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     std::ofstream(dir / "half.png") << "an earlier run's picture";
     fs::create_directories(dir / "old-frames");
     std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
+    fs::create_directories(dir / "old-wide");
+    std::ofstream(dir / "old-wide" / "10000.png") << "an earlier run's frame past 9999";
+    fs::create_directories(dir / "old-wide-frames");
+    std::ofstream(dir / "old-wide-frames" / "100000.txt") << "an earlier run's text past 99999";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
     // The second rename of a run, the text's after the picture's, fails; or every one does.
@@ -99,6 +103,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "old-text already holds frames of another run (0007.txt)"},
         {"dump-frames into an earlier run's frames", "--headless --dump-frames old-frames",
          "5\n0\nn", 2, "old-frames already holds frames of another run (00001.png)"},
+        {"dump-each into frames past 9999", "--headless --dump-each old-wide", "5\n0\nn", 2,
+         "old-wide already holds frames of another run (10000.png)"},
+        {"dump-frames into frames past 99999", "--headless --dump-frames old-wide-frames",
+         "5\n0\nn", 2, "old-wide-frames already holds frames of another run (100000.txt)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
         // The limit alone, its signal left as it comes: the write still fails, and is told.
@@ -114,8 +122,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         // The folder is seen before any rename is tried (each would fail).
         {"a dump's text onto a folder, beside an earlier picture", "--headless --dump half",
          "5\n0\nn", 1, "cannot write half.txt: Is a directory", "", renameFails + " "},
-        {"the text's rename failing, an earlier pair there", "--headless --dump shot", "5\n0\nn",
-         1, "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
+        {"the text's rename failing, an earlier pair there", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
         {"the text's rename failing, no earlier pair", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.txt: Input/output error", "", secondRenameFails, false},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},

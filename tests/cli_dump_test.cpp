@@ -2,6 +2,8 @@
 // and --dump-frames, their pictures, texts and names.
 #include "graphics/board_picture.hpp"
 #include "platform/palette.hpp"
+#include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
 #include "support/png_reader.hpp"
 #include "support/program_run.hpp"
 
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -218,6 +221,36 @@ TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
             << entry.path().filename() << " is not the second run's";
     }
     EXPECT_EQ(files, 6u);
+}
+
+// Frames' names sort in the frames' order, so a listing shows them as they came; past the
+// largest the names' digits can number, the run ends with a message instead of a name that
+// would sort among the first (10000 between 1000 and 1001).
+TEST(FrameName, SortsInOrderUpToTheLargestItsDigitsName) {
+    for (const auto& [digits, option] : {std::pair{4, "--dump-each"}, {5, "--dump-frames"}}) {
+        int largest = 1;
+        for (int digit = 0; digit < digits; ++digit) {
+            largest *= 10;
+        }
+        --largest;
+        std::string previous = frameName(1, digits, option);
+        EXPECT_EQ(previous, std::string(static_cast<std::size_t>(digits) - 1, '0') + "1");
+        for (int number = 2; number <= largest; ++number) {
+            const std::string name = frameName(number, digits, option);
+            EXPECT_LT(previous, name);
+            previous = name;
+        }
+        EXPECT_EQ(previous, std::to_string(largest));
+        try {
+            frameName(largest + 1, digits, option);
+            ADD_FAILURE() << option << " named frame " << largest + 1;
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status(), exitStatus::error);
+            EXPECT_EQ(std::string(exit.what()),
+                      std::string(option) + " names no more than " + std::to_string(largest) +
+                          " frames: the run ends at the " + std::to_string(largest + 1) + "th");
+        }
+    }
 }
 
 TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {
