@@ -155,6 +155,10 @@ public:
     const std::string& path() const {
         return path_;
     }
+    // Another name in the same folder to put the file in place under.
+    void retarget(const std::string& path) {
+        path_ = path;
+    }
 
 private:
     std::string path_;
@@ -280,19 +284,20 @@ PngImage screenImage(const Screen& screen) {
     return image;
 }
 
-} // namespace
-
-void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
-    writePng(path, screenImage(screen), existing);
-}
-
-void writeRgbPng(const std::string& path, const RgbPicture& picture, ExistingFile existing) {
+// The picture's rows point into it, which must outlive the image.
+PngImage rgbImage(const RgbPicture& picture) {
     PngImage image{picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, {}, 0, 0};
     for (int y = 0; y < picture.height; ++y) {
         image.rows.push_back(const_cast<png_bytep>(
             picture.rgb.data() + static_cast<std::ptrdiff_t>(y) * 3 * picture.width));
     }
-    writePng(path, image, existing);
+    return image;
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    writePng(path, screenImage(screen), existing);
 }
 
 std::string screenshotFolder(const std::string& asked) {
@@ -488,6 +493,21 @@ void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile
     } catch (const ProgramExit&) {
         earlier.putBack();
         throw;
+    }
+}
+
+std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
+                                     const std::function<std::string()>& freeName) {
+    TemporaryFile file(freeName());
+    encodePng(file, rgbImage(picture));
+    for (;;) {
+        try {
+            file.putInPlace(ExistingFile::keep);
+            return file.path();
+        } catch (const FileNameTaken&) {
+            // Taken while the picture was encoded (another window's shot of the same second).
+            file.retarget(freeName());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/screen.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ struct RgbPicture {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 };
-void writeRgbPng(const std::string& path, const RgbPicture& picture,
-                 ExistingFile existing = ExistingFile::replace);
+// The picture under the name freeName gives, never over a file: when that name was taken while
+// the picture was encoded, under the next name it gives then. Gives the path it took.
+std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
+                                     const std::function<std::string()>& freeName);
 
 // Where screenshots go: the folder asked for, else the desktop's pictures folder
 // ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the
