@@ -260,6 +260,23 @@ wait_until matches "$work/coached.png" || fail "the coach changed the picture"
 "$probe" close "$window"
 expect_exit 0
 
+# A file size limit (ulimit -f) fails the shot's write: a notice, the game goes on, and no
+# temporary is left behind.
+rm -rf "$work/shots" && mkdir "$work/shots"
+traced="$(command -v prlimit) --fsize=1024"
+start --windowed --screenshot-dir "$work/shots"
+traced=""
+wait_until matches "$work/prompt.png" || fail "no blank-hole prompt under a file size limit"
+xdotool key F12
+wait_until "$probe" notice "$window" || fail "F12 past the file size limit told nothing"
+case "$(tail -n 1 "$work/last-try")" in
+    "No screenshot: "*"File too large") ;;
+    *) fail "F12 past the file size limit said: $(tail -n 1 "$work/last-try")" ;;
+esac
+[ -z "$(ls -A "$work/shots")" ] || fail "F12 past the file size limit left $(ls -A "$work/shots")"
+"$probe" close "$window"
+expect_exit 0
+
 # The picture's fit, measured from outside: the title's green screen, held by a slow count,
 # against the black bars, in windows of three shapes. A signal during the pause is handled
 # by the program itself.
