@@ -277,6 +277,19 @@ esac
 "$probe" close "$window"
 expect_exit 0
 
+# A burst of F12 and a stop signal during the first shot (strace sends it at the first link,
+# which puts the shot in place): the run ends with 143 before the next shot, not after all.
+rm -rf "$work/shots" && mkdir "$work/shots"
+traced="$(command -v strace) -f -qq -o /dev/null -e trace=link -e inject=link:signal=TERM:when=1"
+start --windowed --screenshot-dir "$work/shots"
+traced=""
+wait_until matches "$work/prompt.png" || fail "no blank-hole prompt under strace"
+# shellcheck disable=SC2046
+xdotool key --delay 0 $(seq 60 | sed 's/.*/F12/')
+expect_exit 143
+shots="$(find "$work/shots" -name 'zevra-*.png' | wc -l)"
+[ "$shots" -eq 1 ] || fail "a stop during a burst of F12 came after $shots shots"
+
 # The picture's fit, measured from outside: the title's green screen, held by a slow count,
 # against the black bars, in windows of three shapes. A signal during the pause is handled
 # by the program itself.
