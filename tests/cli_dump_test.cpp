@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,20 @@ TEST(FrameName, SortsInOrderUpToTheLargestItsDigitsName) {
             EXPECT_EQ(std::string(exit.what()),
                       std::string(option) + " names no more than " + std::to_string(largest) +
                           " frames: the run ends at the " + std::to_string(largest + 1) + "th");
+        }
+    }
+}
+
+// A dump is an ordinary file of the user's: both files get the mode the umask leaves of 0666,
+// not the temporary's owner-only mode.
+TEST_F(CliTest, BothDumpFilesTakeTheModeTheUmaskLeaves) {
+    for (const int mask : {022, 027, 077, 0}) {
+        char umask[16];
+        std::snprintf(umask, sizeof umask, "umask %03o; ", static_cast<unsigned>(mask));
+        ASSERT_EQ(run("--headless --dump shot", "5\n0\nn", umask).status, 0) << umask;
+        for (const char* name : {"shot.png", "shot.txt"}) {
+            const auto mode = static_cast<int>(fs::status(dir / name).permissions());
+            EXPECT_EQ(mode, 0666 & ~mask) << name << " under " << umask;
         }
     }
 }
