@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -138,22 +139,20 @@ TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
     EXPECT_FALSE(fs::exists(dir / "d" / "0004.txt"));
 }
 
-// Two runs that write one dump at once leave one run's pair, picture and text, never halves of
-// both. The first run is held for 2 s after its picture is in place, its text not yet; the
-// second runs meanwhile.
-TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
-    ASSERT_EQ(run("--headless --dump first", "5\n0\nn").status, 0);
-    ASSERT_EQ(run("--headless --dump second", "").status, 3);
+// A run of first.keys dumping to race, held that many seconds after its picture is in place
+// (strace's delay_exit), its text not yet: returns once the picture is there.
+pid_t startHeldAtItsPicture(const fs::path& dir, int seconds) {
     std::ofstream(dir / "first.keys") << "5\n0\nn";
+    const std::string delay =
+        "inject=rename:delay_exit=" + std::to_string(seconds * 1000000) + ":when=1";
     const pid_t first = ::fork();
     if (first == 0) {
         if (::chdir(dir.c_str()) != 0) {
             ::_exit(126);
         }
         ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
-                 "-e", "trace=rename", "-e", "inject=rename:delay_exit=2000000:when=1",
-                 ZEVRA_BINARY, "--headless", "--keys", "first.keys", "--dump", "race",
-                 static_cast<char*>(nullptr));
+                 "-e", "trace=rename", "-e", delay.c_str(), ZEVRA_BINARY, "--headless", "--keys",
+                 "first.keys", "--dump", "race", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -161,6 +160,15 @@ TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(fs::exists(dir / "race.png")) << "the first run put no picture in place";
+    return first;
+}
+
+// Two runs that write one dump at once leave one run's pair, picture and text, never halves of
+// both: the second runs while the first is held between its two renames.
+TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
+    ASSERT_EQ(run("--headless --dump first", "5\n0\nn").status, 0);
+    ASSERT_EQ(run("--headless --dump second", "").status, 3);
+    const pid_t first = startHeldAtItsPicture(dir, 2);
     EXPECT_EQ(run("--headless --dump race", "").status, 3);
     int raw = 0;
     ::waitpid(first, &raw, 0);
@@ -179,6 +187,30 @@ TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
 // Two --dump-each runs into one empty folder at once: both find it empty, and only one may
 // write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
 // the second runs all its game meanwhile. The first then finds the folder taken and says so.
+// A stop signal ends a run's wait for another run's pair: it ends with 143 and its dump while
+// the other still holds its folder.
+TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
+    const pid_t first = startHeldAtItsPicture(dir, 5);
+    std::ofstream(dir / "none.keys").flush();
+    const pid_t second = ::fork();
+    if (second == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--headless", "--keys", "none.keys", "--dump", "race",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(second, SIGTERM);
+    int raw = 0;
+    ::waitpid(second, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM) << "status " << raw;
+    EXPECT_EQ(::waitpid(first, &raw, WNOHANG), 0) << "the signal waited for the first run's end";
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(testing::readIndexedPng((dir / "race.png").string()));
+}
+
 TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
     ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
     fs::create_directories(dir / "frames");

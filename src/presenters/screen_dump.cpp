@@ -1,6 +1,7 @@
 #include "presenters/screen_dump.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/stop_signals.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -380,9 +381,9 @@ public:
     explicit FolderLock(const std::string& folder) {
 #ifndef _WIN32
         fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // A signal that comes while another run holds the lock is acted on once the pair is
-        // in place; the wait goes on.
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        // A stop signal ends the wait: the run's last dump goes in without the lock rather than
+        // never, behind another run that holds it and does not go on.
+        while (fd_ >= 0 && stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
 #else
         (void)folder;
