@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace zevra {
 
@@ -199,12 +202,25 @@ void KeyRecording::record(Key key) {
             continue;
         }
         if (written <= 0) {
-            throw ProgramExit(exitStatus::error, "cannot write " + path_ + ": " +
-                                                     std::strerror(written < 0 ? errno : ENOSPC));
+            const int error = written < 0 ? errno : ENOSPC;
+            // Part of a key ({U of {Up}) would make the whole recording unreadable: the file
+            // is cut back to its last whole key, which it replays up to.
+            if (done > 0) {
+#ifdef _WIN32
+                ::_chsize_s(fd_, static_cast<long long>(size_));
+#else
+                if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0) {
+                    ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+                }
+#endif
+            }
+            throw ProgramExit(exitStatus::error,
+                              "cannot write " + path_ + ": " + std::strerror(error));
         }
         done += static_cast<std::size_t>(written);
-        empty_ = false;
     }
+    size_ += text.size();
+    empty_ = false;
 }
 
 void KeyRecording::abandonEmpty() {
