@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -326,6 +327,11 @@ int run(int argc, char** argv) {
     case Options::Action::play:
         break;
     }
+#ifndef _WIN32
+    // Our own messages to a reader that went away (`2>&1 | head`) must not end the run before
+    // its dump or recording is whole: a broken pipe is a failed write, told as nothing.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const int status = options.headless ? runHeadless(options) : runWindowed(options);
     // A stop signal that came at the very end, while the last dump was written or the window
     // closed, is the run's end all the same.
@@ -380,6 +386,9 @@ bool holdStandardDescriptors() {
 int main(int argc, char** argv) {
     try {
 #ifndef _WIN32
+        // A file grown past the size limit (ulimit -f) is a write that fails with EFBIG, told
+        // and cleaned up as any failed write, never a kill that leaves temporaries behind.
+        std::signal(SIGXFSZ, SIG_IGN);
         if (!holdStandardDescriptors()) {
             tell("cannot open /dev/null");
             return exitStatus::error;

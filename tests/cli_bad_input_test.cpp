@@ -56,10 +56,21 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     std::ofstream(dir / "picture.png") << "5\n0\nn";
     fs::create_directories(dir / "old-text");
     std::ofstream(dir / "old-text" / "0007.txt") << "an earlier run's text";
+    fs::create_directories(dir / "empty-frames");
+    fs::create_directories(dir / "half.txt");
+    std::ofstream(dir / "half.png") << "an earlier run's picture";
     fs::create_directories(dir / "old-frames");
     std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
+    fs::create_directories(dir / "old-wide");
+    std::ofstream(dir / "old-wide" / "10000.png") << "an earlier run's frame past 9999";
+    fs::create_directories(dir / "old-wide-frames");
+    std::ofstream(dir / "old-wide-frames" / "100000.txt") << "an earlier run's text past 99999";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
+    // The second rename of a run, the text's after the picture's, fails; or every one does.
+    const std::string renameFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
+                                    "-e trace=rename -e inject=rename:error=EIO";
+    const std::string secondRenameFails = renameFails + ":when=2 ";
     const std::string dump = " --dump shot";
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
@@ -91,12 +102,29 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "old-text already holds frames of another run (0007.txt)"},
         {"dump-frames into an earlier run's frames", "--headless --dump-frames old-frames",
          "5\n0\nn", 2, "old-frames already holds frames of another run (00001.png)"},
+        {"dump-each into frames past 9999", "--headless --dump-each old-wide", "5\n0\nn", 2,
+         "old-wide already holds frames of another run (10000.png)"},
+        {"dump-frames into frames past 99999", "--headless --dump-frames old-wide-frames",
+         "5\n0\nn", 2, "old-wide-frames already holds frames of another run (100000.txt)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
+        // The limit alone, its signal left as it comes: the write still fails, and is told.
+        {"a dump past the file size limit", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.png: File too large", "", "ulimit -f 1; ", false},
+        {"frames past the file size limit", "--headless --dump-each empty-frames", "5\n0\nn", 1,
+         "cannot write empty-frames/0001.png: File too large", "", "ulimit -f 1; "},
         // The blank screen's picture fits in 1,024 bytes, its text does not.
         {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
          1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
          true},
+        // A pair is put in place whole or not at all: the earlier pair stays as it was.
+        // The folder is seen before any rename is tried (each would fail).
+        {"a dump's text onto a folder, beside an earlier picture", "--headless --dump half",
+         "5\n0\nn", 1, "cannot write half.txt: Is a directory", "", renameFails + " "},
+        {"the text's rename failing, an earlier pair there", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
+        {"the text's rename failing, no earlier pair", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},
@@ -166,6 +194,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "taken.png")) << "a dump writes only the files named";
     EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
+    EXPECT_TRUE(fs::is_empty(dir / "empty-frames")) << "a failed frame left a file behind";
     if (::geteuid() != 0) {
         const ProgramRun locked = run("--headless --keys locked");
         EXPECT_EQ(locked.status, 2);

@@ -68,9 +68,11 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
     }
     // The window's start under the same limits, with no display to reach: loading the window
     // module and SDL's libraries may run out too, which is said as such, never as a missing
-    // display, and never ends in an abort.
+    // display, and never ends in an abort. The limits go on up (by a small share each) until a
+    // start gets as far as looking for a display, wherever the libraries' sizes put that.
     int noDisplay = 0;
-    for (int limit = lowest - 100; limit < 64 * 1024 && noDisplay < 5; limit += 50) {
+    for (int limit = lowest - 100; limit < 1024 * 1024 && noDisplay < 5;
+         limit += limit / 200 + 20) {
         const ProgramRun r = run("--windowed", "",
                                  "ulimit -v " + std::to_string(limit) +
                                      "; env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");

@@ -2,11 +2,14 @@
 #include "presenters/key_script.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -148,6 +151,34 @@ TEST_F(RecordingFile, HoldsEveryKeyAsItCame) {
         EXPECT_EQ(keysOf(contents()), keys);
     }
     EXPECT_EQ(keysOf(contents()), keys);
+}
+
+// A disk that fills in the middle of a key ({Up} after 4,094 ones, the file's limit 4,096
+// bytes): the recording that is left replays every whole key before it.
+TEST_F(RecordingFile, AFullDiskLeavesTheWholeKeysBeforeIt) {
+    std::vector<Key> keys(4094, Key::typed('1'));
+    keys.push_back(keys::up);
+    keys.push_back(Key::typed('2'));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The file may grow to the limit and no further; the write past it fails (EFBIG).
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            KeyRecording recording(path.string());
+            for (const Key key : keys) {
+                recording.record(key);
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(std::string(exit.what()).find("File too large") != std::string::npos ? 1 : 2);
+        }
+        ::_exit(0);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "the write past the limit: " << raw;
+    EXPECT_EQ(keysOf(contents()), std::vector<Key>(keys.begin(), keys.end() - 2));
 }
 
 TEST_F(RecordingFile, NeverReplacesAFile) {
