@@ -71,8 +71,32 @@ TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
         {{saved, 10}, "Screenshot"},
         {{"Screenshot saved: C:\\Users\\player\\Pictures\\zevra-20261221-101500.png", 60},
          "Screenshot saved: ...\\Pictures\\zevra-20261221-101500.png"},
+        // A failure: the path whole while it fits beside the verdict, the words before it
+        // giving way first, then the end of the reason.
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 80},
+         "No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 70},
+         "No screenshot: /home/player/Pictures/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot look at /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too "
+          "many levels of symbolic links",
+          79},
+         "No screenshot: /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too many leve..."},
         {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 50},
-         "No screenshot: .../zevra-1.png: Permission denied"},
+         "No screenshot: /home/player/Pictures/zevra-1.png"},
+        // A path longer than the band: cut from the left, the reason after it kept.
+        {{"No screenshot: cannot write /home/player/a/folder/of/many/parts/zevra-1.png: "
+          "Permission denied",
+          60},
+         "No screenshot: .../many/parts/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot make the folder /home/player/Pictures/shots: Permission denied",
+          40},
+         "No screenshot: .../player/Pictures/shots"},
+        // A path in the verdict, before the colon: the words before it stay.
+        {{"Playing back /home/player/games/won.keys: any key takes over", 80},
+         "Playing back /home/player/games/won.keys: any key takes over"},
+        {{"Playing back /home/player/a/long/way/to/the/games/won.keys: any key takes over", 52},
+         "Playing back .../games/won.keys: any key takes over"},
+        {{"Playing back won.keys: any key takes over", 30}, "Playing back won.keys: ...over"},
         {{"Playback stopped: your keys from here", 30}, "Playback stopped: ...from here"},
     };
     for (const auto& [asked, shown] : cases) {

@@ -156,9 +156,12 @@ private:
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 
-// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first, the
-// detail shortened from the left with "..." (at a folder's separator when that leaves the
-// file's name whole), so that "Screenshot saved: .../Pictures/zevra-20261221-101500.png".
+// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first. A path
+// in it stays whole while it fits: the detail's words before it go first ("cannot write"),
+// then the end of those after it; a path that does not fit is shortened from the left with
+// "..." (at a folder's separator when that leaves the file's name whole), so that
+// "Screenshot saved: .../Pictures/zevra-20261221-101500.png". A detail with no path is
+// shortened from the left.
 std::string noticeToFit(const std::string& notice, std::size_t columns);
 
 // Where the notice goes over a picture shown at the target: a dark band across the picture's
