@@ -53,15 +53,15 @@ Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations
                 fit.height};
 }
 
-Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
-                             const std::optional<Rect>& before) {
-    if (before && before->width >= smallestWindowWidth && before->height >= smallestWindowHeight &&
-        before->x - frame.left >= usable.x && before->y - frame.top >= usable.y &&
-        before->x + before->width + frame.right <= usable.x + usable.width &&
-        before->y + before->height + frame.bottom <= usable.y + usable.height) {
-        return *before;
+std::size_t monitorForStart(std::span<const Rect> monitors, std::optional<Point> pointer) {
+    for (std::size_t i = 0; pointer && i < monitors.size(); ++i) {
+        const Rect& monitor = monitors[i];
+        if (pointer->x >= monitor.x && pointer->x < monitor.x + monitor.width &&
+            pointer->y >= monitor.y && pointer->y < monitor.y + monitor.height) {
+            return i;
+        }
     }
-    return placeWindow(scale, usable, frame);
+    return 0;
 }
 
 Rect screenshotSize(int outputWidth, int outputHeight) {

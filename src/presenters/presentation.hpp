@@ -66,10 +66,10 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
 // on the usable area (at its top left when even the smallest window does not fit).
 Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame);
 
-// The window that leaving full screen gives: the one it left for full screen, when it had one
-// and that still lies with its frame wholly on the usable area, else a start's window.
-Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
-                             const std::optional<Rect>& before);
+// The monitor a window opens on, of the desktop's monitors (the primary first): the one under
+// the pointer, else the primary. Leaving full screen places a start's window again, on the
+// monitor full screen filled, so that every round trip ends where the first began.
+std::size_t monitorForStart(std::span<const Rect> monitors, std::optional<Point> pointer);
 
 // Whole-number enlargements of the screen that reach at least the target size, so that a
 // nearest-neighbour copy followed by a smooth reduction gives even rows and sharp edges.

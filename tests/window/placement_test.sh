@@ -1,0 +1,78 @@
+#!/bin/sh
+# Where the window goes under Xvfb and openbox: leaving full screen puts it, frame and all,
+# exactly where a start in a window does, however quickly Alt+Enter comes and however often.
+#   placement_test.sh ZEVRA
+set -eu
+zevra="$(realpath "$1")"
+# The display libraries keep a few allocations that LeakSanitizer would report.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+work="$(mktemp -d)"
+test_name="placement test"
+# shellcheck source-path=SCRIPTDIR source=../support/display.sh
+. "$(dirname "$0")/../support/display.sh"
+game=""
+cleanup() {
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_display 1920x1080
+
+start() {
+    "$zevra" "$@" 2>"$work/game.err" &
+    game=$!
+    find_window() {
+        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
+        [ -n "$window" ]
+    }
+    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
+}
+stop() {
+    kill "$game"
+    wait "$game" || true
+    game=""
+}
+# The window's inside and its frame: "X,Y WxH / X,Y WxH", from outside.
+placed() {
+    inside="$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
+        /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 }
+        END { print x "," y " " w "x" h }')"
+    frame="$(xwininfo -frame -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
+        /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 }
+        END { print x "," y " " w "x" h }')"
+    echo "$inside / $frame"
+}
+placed_is() { [ "$(placed)" = "$1" ]; }
+settled() { # the place stays the same for half a second
+    before="$(placed)"
+    sleep 0.5
+    [ "$(placed)" = "$before" ]
+}
+
+# Where a start in a window goes, once the window manager has framed it.
+start --windowed
+wait_until settled || fail "the window never settled"
+windowed="$(placed)"
+echo "a start in a window: $windowed"
+stop
+
+# A start in full screen, then 20 round trips of Alt+Enter, each as quick as a player's.
+start
+wait_until placed_is "0,0 1920x1080 / 0,0 1920x1080" ||
+    fail "full screen is not the whole screen: $(placed)"
+sleep 0.5
+xdotool key alt+Return
+wait_until placed_is "$windowed" || fail "the first window left for is $(placed), not $windowed"
+for round in $(seq 20); do
+    xdotool key alt+Return
+    sleep 0.15
+    xdotool key alt+Return
+    sleep 0.15
+    echo "round $round: $(placed)"
+done
+wait_until settled || fail "the window never settled"
+[ "$(placed)" = "$windowed" ] || fail "after 20 round trips the window is at $(placed), not $windowed"
+stop
+echo "placement test: all passed"
