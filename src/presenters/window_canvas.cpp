@@ -136,6 +136,11 @@ int WindowCanvas::startDisplay() {
         SDL_GetDisplayBounds(i, &bounds);
         monitors.push_back(Rect{bounds.x, bounds.y, bounds.w, bounds.h});
     }
+    // Asked only when there is a choice: on X11 SDL keeps the pointer's place from its first
+    // asking until the pointer moves by a device, which the warp back after full screen reads.
+    if (monitors.size() < 2) {
+        return 0;
+    }
     Point pointer;
     SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
     return static_cast<int>(monitorForStart(monitors, pointer));
