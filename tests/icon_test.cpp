@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -75,7 +75,8 @@ struct IconView {
     int top = 0;
     explicit IconView(int iconSize) : size(iconSize) {
         across = iconSize / 321.0;
-        const int height = static_cast<int>(iconSize * (216 * 3.0 / 350.0) / (321 * 4.0 / 640) + 0.5);
+        const int height =
+            static_cast<int>(iconSize * (216 * 3.0 / 350.0) / (321 * 4.0 / 640) + 0.5);
         down = height / 216.0;
         top = (iconSize - height) / 2;
     }

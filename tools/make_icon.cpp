@@ -1,7 +1,8 @@
 // Makes the icon from the game's own picture: the red frame with its fifteen holes, pegs in all
 // but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
 // screen, the pegs drawn as clean squares and the numerals (where they fit) stamped from the
-// board's own pixels at a whole-number scale; outside the frame it is clear. With OUT.cpp it also writes the pixels as a table.
+// board's own pixels at a whole-number scale; outside the frame it is clear. With OUT.cpp it also
+// writes the pixels as a table.
 //   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
 //   make_icon --maskable BOARD.png SIZE OUT.png   the board on black, inside the middle 80 %
 //                                                 circle that every mask of an app icon keeps
@@ -77,9 +78,8 @@ constexpr int numeralLeft = 15;
 constexpr int numeralTop = 15;
 constexpr int numeralWidth = 9;
 constexpr int numeralHeight = 11;
-// A hole's disc, 41 x 31 pixels, from the same point.
-constexpr int discWidth = 41;
-constexpr int discHeight = 31;
+using zevra::holeDiscHeight;
+using zevra::holeDiscWidth;
 
 // A hole's numeral as the board shows it: the cell's colour (the peg's, or the empty hole's)
 // and which of its pixels carry the numeral's strokes, in another colour.
@@ -117,10 +117,10 @@ std::vector<Numeral> numeralsOf(const Board& board) {
             return static_cast<png_byte>(
                 board.indices[static_cast<std::size_t>(y * board.width + x)] & 15);
         };
-        numeral.disc = at(point.x + discWidth / 2, point.y + 7);
-        for (int y = point.y + 5; numeral.plate != numeral.disc && y < point.y + 5 + discHeight;
-             ++y) {
-            for (int x = point.x; x < point.x + discWidth; ++x) {
+        const zevra::Point disc = zevra::holeDiscTopLeft(hole);
+        numeral.disc = at(disc.x + holeDiscWidth / 2, disc.y + 2);
+        for (int y = disc.y; numeral.plate != numeral.disc && y < disc.y + holeDiscHeight; ++y) {
+            for (int x = disc.x; x < disc.x + holeDiscWidth; ++x) {
                 if (at(x, y) != numeral.plate) {
                     continue;
                 }
@@ -210,8 +210,8 @@ int seenHeightFor(int size) {
 // How many icon pixels each pixel of a numeral takes: the largest whole number that leaves a
 // quarter of its disc around it, or 0 when even one does not.
 int numeralScale(int size) {
-    const double discAcross = discWidth * static_cast<double>(size) / frameWidth;
-    const double discDown = discHeight * static_cast<double>(seenHeightFor(size)) / frameHeight;
+    const double discAcross = holeDiscWidth * static_cast<double>(size) / frameWidth;
+    const double discDown = holeDiscHeight * static_cast<double>(seenHeightFor(size)) / frameHeight;
     int scale = 0;
     while ((scale + 1) * numeralWidth <= 0.75 * discAcross &&
            (scale + 1) * numeralHeight <= 0.75 * discDown) {

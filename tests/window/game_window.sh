@@ -7,6 +7,10 @@
 #   end_game            for the test's cleanup: ends a game still running
 
 game=""
+find_window() {
+    window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
+    [ -n "$window" ]
+}
 start_game() {
     rm -f "$work/pid" "$work/status"
     (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
@@ -14,10 +18,6 @@ start_game() {
     launcher=$!
     wait_until test -s "$work/pid" || fail "the game did not start"
     game="$(cat "$work/pid")"
-    find_window() {
-        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
-        [ -n "$window" ]
-    }
     wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Where the window goes under Xvfb and openbox: leaving full screen puts it, frame and all,
 # exactly where a start in a window does, however quickly Alt+Enter comes and however often.
-#   placement_test.sh ZEVRA
+#   placement_test.sh ZEVRA X11_PROBE
 set -eu
 zevra="$(realpath "$1")"
+probe="$(realpath "$2")"
 # The display libraries keep a few allocations that LeakSanitizer would report.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
@@ -11,39 +12,23 @@ work="$(mktemp -d)"
 test_name="placement test"
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
-game=""
+# shellcheck source-path=SCRIPTDIR source=game_window.sh
+. "$(dirname "$0")/game_window.sh"
 cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+    end_game
     stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 start_display 1920x1080
 
-start() {
-    "$zevra" "$@" 2>"$work/game.err" &
-    game=$!
-    find_window() {
-        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
-        [ -n "$window" ]
-    }
-    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
-}
-stop() {
-    kill "$game"
-    wait "$game" || true
-    game=""
-}
 # The window's inside and its frame: "X,Y WxH / X,Y WxH", from outside.
-placed() {
-    inside="$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
+where() { # [-frame]
+    xwininfo "$@" -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
         /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 }
-        END { print x "," y " " w "x" h }')"
-    frame="$(xwininfo -frame -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
-        /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 }
-        END { print x "," y " " w "x" h }')"
-    echo "$inside / $frame"
+        END { print x "," y " " w "x" h }'
 }
+placed() { echo "$(where) / $(where -frame)"; }
 placed_is() { [ "$(placed)" = "$1" ]; }
 settled() { # the place stays the same for half a second
     before="$(placed)"
@@ -52,14 +37,14 @@ settled() { # the place stays the same for half a second
 }
 
 # Where a start in a window goes, once the window manager has framed it.
-start --windowed
+start_game --windowed
 wait_until settled || fail "the window never settled"
 windowed="$(placed)"
 echo "a start in a window: $windowed"
-stop
+close_game
 
 # A start in full screen, then 20 round trips of Alt+Enter, each as quick as a player's.
-start
+start_game
 wait_until placed_is "0,0 1920x1080 / 0,0 1920x1080" ||
     fail "full screen is not the whole screen: $(placed)"
 sleep 0.5
@@ -74,5 +59,5 @@ for round in $(seq 20); do
 done
 wait_until settled || fail "the window never settled"
 [ "$(placed)" = "$windowed" ] || fail "after 20 round trips the window is at $(placed), not $windowed"
-stop
+close_game
 echo "placement test: all passed"

@@ -13,37 +13,16 @@ work="$(mktemp -d)"
 test_name="playback test"
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
-game=""
+# shellcheck source-path=SCRIPTDIR source=game_window.sh
+. "$(dirname "$0")/game_window.sh"
 cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+    end_game
     stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 start_display 1600x1200
 
-# Starts the game in a window through the probe and waits for the window.
-start() {
-    rm -f "$work/pid" "$work/status"
-    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" --windowed "$@" \
-        2>"$work/game.err") &
-    launcher=$!
-    wait_until test -s "$work/pid" || fail "the game did not start"
-    game="$(cat "$work/pid")"
-    find_window() {
-        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
-        [ -n "$window" ]
-    }
-    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-close_and_expect_0() {
-    "$probe" close "$window"
-    wait "$launcher" || true
-    game=""
-    [ "$(cat "$work/status")" = "exited 0" ] ||
-        fail "the game $(cat "$work/status"): $(cat "$work/game.err")"
-}
 notice_is() { # TEXT: the notice over the picture reads so
     "$probe" notice "$window" >/dev/null 2>&1 && [ "$("$probe" notice "$window" | tail -n 1)" = "$1" ]
 }
@@ -53,7 +32,7 @@ recorded() { printf '%b' "$1" | cmp -s - "$work/taken.keys"; }
 # the script has typed "1" of "14", starts a fresh line: Esc, then the player's 0. The
 # recording shows what the game read, the Esc included, and replays to the window's screen.
 printf '5\n14\n5\n' >"$work/slow.keys"
-start --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
+start_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
 wait_until notice_is "Playing back $work/slow.keys: any key takes over" ||
     fail "no notice of the playback's start: $(cat "$work/last-try")"
 wait_until recorded '5\n1' || fail "the playback did not begin: $(cat "$work/taken.keys")"
@@ -68,32 +47,32 @@ wait_until "$probe" match "$window" "$work/quit.png" ||
     fail "the window does not show the game quit at the source prompt"
 "$zevra" --headless --keys "$work/taken.keys" --dump "$work/replayed" || [ $? -eq 3 ]
 cmp -s "$work/quit.png" "$work/replayed.png" || fail "the recording does not replay to that screen"
-close_and_expect_0
+close_game
 
 # A key typed when the script is at the start of a line types no Esc.
 rm -f "$work/taken.keys"
-start --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
+start_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
 wait_until recorded '5\n' || fail "the playback did not begin: $(cat "$work/taken.keys")"
 xdotool type --delay 30 "0"
 xdotool key Return
 wait_until recorded '5\n0\n' || fail "the take-over at a line's start: $(cat "$work/taken.keys")"
-close_and_expect_0
+close_game
 
 # The playback's end is told when the script ran out and the keyboard has the game.
 printf '5\n' >"$work/short.keys"
-start --keys "$work/short.keys" --key-delay 5
+start_game --windowed --keys "$work/short.keys" --key-delay 5
 wait_until notice_is "Playback ended: your keys from here" ||
     fail "no notice of the playback's end: $(cat "$work/last-try")"
-close_and_expect_0
+close_game
 
 # F12 into a folder that is not there yet: made with its parents, and the notice names the
 # shot, whole, where it went.
-start --screenshot-dir "$work/not/yet/there"
+start_game --windowed --screenshot-dir "$work/not/yet/there"
 sleep 1
 xdotool key F12
 shot_saved() { ls "$work"/not/yet/there/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot into a folder it had to make"
 for shot in "$work"/not/yet/there/zevra-*.png; do break; done
 wait_until notice_is "Screenshot saved: $shot" || fail "F12's notice: $(cat "$work/last-try")"
-close_and_expect_0
+close_game
 echo "playback test: all passed"
