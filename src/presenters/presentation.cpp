@@ -277,7 +277,7 @@ std::string noticeToFit(const std::string& notice, std::size_t columns) {
         const std::string_view named =
             std::string_view(notice).substr(pathStart, pathEnd - pathStart);
         const std::string_view after = std::string_view(notice).substr(pathEnd);
-        const std::string whole = head + std::string(named);
+        std::string whole = head + std::string(named);
         if (whole.size() + after.size() <= columns) {
             return whole + std::string(after);
         }
