@@ -4,8 +4,12 @@
 #   start_game ARGS...  starts the game in the work folder through the probe, which notes how
 #                       it ends, and waits for its window ($window)
 #   close_game          asks the window to close and checks the game ended by itself with 0
-#   end_game            for the test's cleanup: ends a game still running
+# At the test's exit the game, the display and the work folder go.
 
+# The display libraries keep a few allocations that LeakSanitizer would report in a sanitized
+# build; the unit tests check our own code for leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 game=""
 find_window() {
     window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
@@ -30,7 +34,10 @@ close_game() {
         fail "the game $(cat "$work/status"): $(cat "$work/game.err")"
 }
 
-end_game() {
+clean_up() {
     if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
     game=""
+    stop_display
+    rm -rf "$work"
 }
+trap clean_up EXIT

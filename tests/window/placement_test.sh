@@ -5,21 +5,12 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-# The display libraries keep a few allocations that LeakSanitizer would report.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
 work="$(mktemp -d)"
 test_name="placement test"
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
 # shellcheck source-path=SCRIPTDIR source=game_window.sh
 . "$(dirname "$0")/game_window.sh"
-cleanup() {
-    end_game
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
 start_display 1920x1080
 
 # The window's inside and its frame: "X,Y WxH / X,Y WxH", from outside.

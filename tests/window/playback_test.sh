@@ -6,21 +6,12 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-# The display libraries keep a few allocations that LeakSanitizer would report.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
 work="$(mktemp -d)"
 test_name="playback test"
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$(dirname "$0")/../support/display.sh"
 # shellcheck source-path=SCRIPTDIR source=game_window.sh
 . "$(dirname "$0")/game_window.sh"
-cleanup() {
-    end_game
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
 start_display 1600x1200
 
 notice_is() { # TEXT: the notice over the picture reads so
