@@ -13,13 +13,18 @@ test_name="placement test"
 . "$(dirname "$0")/game_window.sh"
 start_display 1920x1080
 
-# The window's inside and its frame: "X,Y WxH / X,Y WxH", from outside.
-where() { # [-frame]
-    xwininfo "$@" -id "$window" | awk '/Absolute upper-left X/ { x = $4 }
-        /Absolute upper-left Y/ { y = $4 } /Width/ { w = $2 } /Height/ { h = $2 }
-        END { print x "," y " " w "x" h }'
+# The window's inside and its frame (the window manager's _NET_FRAME_EXTENTS about it):
+# "X,Y WxH / X,Y WxH", from outside.
+placed() {
+    extents="$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')"
+    xwininfo -id "$window" | awk -v extents="${extents:-0,0,0,0}" '
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width/ { w = $2 } /Height/ { h = $2 }
+        END {
+            split(extents, e, ",")
+            print x "," y " " w "x" h " / " x - e[1] "," y - e[3] " " w + e[1] + e[2] "x" h + e[3] + e[4]
+        }'
 }
-placed() { echo "$(where) / $(where -frame)"; }
 placed_is() { [ "$(placed)" = "$1" ]; }
 settled() { # the place stays the same for half a second
     before="$(placed)"
@@ -32,6 +37,9 @@ start_game --windowed
 wait_until settled || fail "the window never settled"
 windowed="$(placed)"
 echo "a start in a window: $windowed"
+# Its frame lies on the screen.
+echo "${windowed#*/ }" | awk -F'[ ,x]' '{ exit !($1 >= 0 && $2 >= 0 && $1 + $3 <= 1920 && $2 + $4 <= 1080) }' ||
+    fail "a start in a window puts its frame off the screen: $windowed"
 close_game
 
 # A start in full screen, then 20 round trips of Alt+Enter, each as quick as a player's.
