@@ -260,6 +260,7 @@ int runWindowed(const Options& options) {
         WindowSettings settings = windowSettingsFor(options);
         if (options.keysFile) {
             settings.playback = readKeyScript(options.keysFile).keys;
+            settings.playbackName = *options.keysFile;
         }
         // Until the window's handlers are in place a signal waits, so that it cannot be taken
         // for the player's N.

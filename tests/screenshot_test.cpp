@@ -141,7 +141,7 @@ TEST_F(ScreenshotTest, TheWorkingFolderIsNamedToo) {
 TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
     for (const std::string& bad : unsearchable()) {
         const std::string notice = saveScreenshot(bad, picture);
-        EXPECT_TRUE(notice.starts_with("No screenshot: cannot look at " + bad)) << notice;
+        EXPECT_TRUE(notice.starts_with("No screenshot: cannot make the folder " + bad)) << notice;
     }
     // The picture could not be read, or the folder does not exist.
     EXPECT_EQ(saveScreenshot(folder(),
@@ -152,14 +152,26 @@ TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
               "No screenshot: the picture could not be read (lost)");
     EXPECT_EQ(saveScreenshot(folder(), []() -> RgbPicture { throw std::bad_alloc(); }),
               "No screenshot: out of memory");
-    const std::string missing = saveScreenshot(folder() + "missing", picture);
-    EXPECT_TRUE(missing.starts_with("No screenshot: cannot write " + folder() + "missing/"))
-        << missing;
+    // A folder that cannot be made: a file stands where a parent would go.
+    std::ofstream(dir / "file") << "a file";
+    const std::string underAFile = saveScreenshot(folder() + "file/shots", picture);
+    EXPECT_TRUE(underAFile.starts_with("No screenshot: cannot make the folder " + folder() +
+                                       "file/shots: "))
+        << underAFile;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) {
         ++files;
     }
-    EXPECT_EQ(files, 1u) << "only the link is there";
+    EXPECT_EQ(files, 2u) << "only the link and the file are there";
+}
+
+// A folder asked for that is not there is made, parents and all, and the notice says where
+// the shot went.
+TEST_F(ScreenshotTest, AMissingFolderIsMadeWithItsParents) {
+    const std::string missing = folder() + "missing/and/deeper";
+    const std::string notice = saveScreenshot(missing, picture);
+    ASSERT_TRUE(notice.starts_with("Screenshot saved: " + missing + "/zevra-")) << notice;
+    EXPECT_TRUE(fs::is_regular_file(notice.substr(std::string("Screenshot saved: ").size())));
 }
 
 } // namespace

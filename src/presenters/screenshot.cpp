@@ -66,6 +66,11 @@ std::string saveScreenshot(const std::string& askedFolder,
         if (folder.empty()) {
             folder = std::filesystem::current_path().string();
         }
+        // A folder asked for that is not there yet is made, with its parents.
+        if (std::error_code error;
+            !askedFolder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+            return failed("cannot make the folder " + folder + ": " + error.message());
+        }
         if (!folder.ends_with('/') && !folder.ends_with('\\')) {
             folder += pathSeparator;
         }

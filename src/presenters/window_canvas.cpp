@@ -124,14 +124,17 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         throw ProgramExit(exitStatus::usage,
                           "zevra: no display available (no X11 or Wayland); try --headless");
     }
-    // Full screen opens as a borderless window over the whole display, so that nothing
+    // The window opens whole on one monitor, the one under the pointer, else the primary.
+    // Full screen opens as a borderless window over the whole monitor, so that nothing
     // decorated shows while the window manager makes it full screen.
-    SDL_Rect display{0, 0, defaultWindowWidth, defaultWindowHeight};
-    SDL_GetDisplayBounds(0, &display);
+    const int display = startDisplay();
+    SDL_Rect bounds{0, 0, defaultWindowWidth, defaultWindowHeight};
+    SDL_GetDisplayBounds(display, &bounds);
     // A window goes where it fits the usable area by its inside alone; the frame, once known,
     // may move it.
-    const Rect placed = settings.fullScreen ? Rect{display.x, display.y, display.w, display.h}
-                                            : placeWindow(scale_, usableArea(), Decorations{});
+    const Rect placed = settings.fullScreen
+                            ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
+                            : placeWindow(scale_, usableArea(display), Decorations{});
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -161,13 +164,13 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         SDL_SetWindowIcon(window_.get(), icon.get());
     }
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_ShowWindow(window_.get());
     if (!settings.fullScreen) {
-        fitToDesktop(placed);
+        fitToDesktop(display, placed);
     }
     SDL_StartTextInput();
     setPointerByMode(false);
@@ -184,10 +187,27 @@ void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
     }
 }
 
-Rect WindowCanvas::usableArea() const {
+int WindowCanvas::startDisplay() {
+    std::vector<Rect> monitors;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(i, &bounds);
+        monitors.push_back(Rect{bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    // Asked only when there is a choice: on X11 SDL keeps the pointer's place from its first
+    // asking until the pointer moves by a device, which the warp back after full screen reads.
+    if (monitors.size() < 2) {
+        return 0;
+    }
+    Point pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return static_cast<int>(monitorForStart(monitors, pointer));
+}
+
+Rect WindowCanvas::usableArea(int display) const {
     SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        SDL_GetDisplayBounds(0, &usable);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_GetDisplayBounds(display, &usable);
     }
     return Rect{usable.x, usable.y, usable.w, usable.h};
 }
@@ -240,8 +260,8 @@ void WindowCanvas::placeAt(const Rect& inside) {
 
 // Sizes and centres the window so that, decorations included, it lies within the desktop's
 // usable area. The decorations are known once the window manager has framed the window.
-void WindowCanvas::fitToDesktop(const Rect& placed) {
-    const Rect usable = usableArea();
+void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
+    const Rect usable = usableArea(display);
     const Decorations frame = frameOnceKnown(usable);
     tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame), usable.width,
                        usable.height);
@@ -293,16 +313,12 @@ void WindowCanvas::toggleFullScreen() {
         // some systems (Windows among them, where the style is set anew).
         SDL_SetWindowResizable(window_.get(), SDL_FALSE);
         SDL_SetWindowResizable(window_.get(), SDL_TRUE);
-        const Rect usable = usableArea();
-        placeAt(windowLeavingFullScreen(scale_, usable, frameOnceKnown(usable), windowed_));
+        // Where a start in a window goes, on the monitor full screen filled: a place read
+        // back from the window system may still be the frame's, and would creep.
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+        const Rect usable = usableArea(display);
+        placeAt(placeWindow(scale_, usable, frameOnceKnown(usable)));
     } else {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowPosition(window_.get(), &x, &y);
-        SDL_GetWindowSize(window_.get(), &width, &height);
-        windowed_ = Rect{x, y, width, height};
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (pointerInWindow) {

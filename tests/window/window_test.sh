@@ -241,19 +241,20 @@ expect_exit 0
 # start, as --solve gives it, then the board's after a move.
 ways="$("$zevra" --solve 5 | sed 's/.*empty: \([0-9,]*\) ways.*/\1/')"
 title() { xdotool getwindowname "$window"; }
-title_is() { [ "$(title)" = "$1" ]; }
 start --windowed --coach
 wait_until matches "$work/prompt.png" || fail "the coach changed the blank-hole prompt"
 xdotool type --delay 30 "5"
 xdotool key Return
-wait_until title_is "The Zevra Game - Can still be won: $ways ways" ||
-    fail "the coach's title at the start: $(title)"
+# The line names one jump that keeps the best outcome.
+named_jump='[0-9]+ over [0-9]+ into [0-9]+'
+at_start() { title | grep -qE "^The Zevra Game - Can still be won: $ways ways - $named_jump\$"; }
+wait_until at_start || fail "the coach's title at the start: $(title)"
 xdotool type --delay 30 "14"
 xdotool key Return
 xdotool type --delay 30 "5"
 xdotool key Return
-moved() { title | grep -qE '^The Zevra Game - Can still be won: [0-9,]+ ways?$' && ! title_is \
-    "The Zevra Game - Can still be won: $ways ways"; }
+moved() { title | grep -qE "^The Zevra Game - Can still be won: [0-9,]+ ways? - $named_jump\$" &&
+    ! title | grep -q "won: $ways ways"; }
 wait_until moved || fail "the coach's title after a move: $(title)"
 printf '5\n14\n5\n' | "$zevra" --headless --dump "$work/coached" || [ $? -eq 3 ]
 wait_until matches "$work/coached.png" || fail "the coach changed the picture"
