@@ -115,10 +115,12 @@ int main() {
     // The page keeps the keys of the game in progress, which determine it, to replay them
     // after a reload.
     console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
-    game.onStep([](zevra::Step step, const zevra::Board& board) {
+    game.onStep([](zevra::Step step, const zevra::Board&) {
         if (step == zevra::Step::newGame) {
             zevra::page::tellNewGame();
         }
+    });
+    game.onStep([](zevra::Step step, const zevra::Board& board) {
         if (!coachSpeaks) {
             coach.watch(step, board);
         } else if (const auto line = coach.lineFor(step, board)) {

@@ -100,9 +100,7 @@ Game::Game(Console& console)
 void Game::play() {
     step_ = Step::startUp;
     while (step_ != Step::endProgram) {
-        if (stepListener_) {
-            stepListener_(step_, board_);
-        }
+        stepListeners_(step_, board_);
         step_ = runStep(step_);
     }
 }

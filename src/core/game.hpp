@@ -3,6 +3,7 @@
 // follows, and the one loop that runs them.
 
 #include "platform/console.hpp"
+#include "platform/listeners.hpp"
 #include "platform/sprite_store.hpp"
 #include "rules/board.hpp"
 
@@ -43,10 +44,10 @@ public:
     void play();
     // Runs one step and gives the one that follows.
     Step runStep(Step step);
-    // Tells the listener of every step of play() before it runs, with the board as it stands
-    // (none: nobody).
+    // Adds a listener told of every step of play() before it runs, with the board as it
+    // stands.
     void onStep(std::function<void(Step, const Board&)> listener) {
-        stepListener_ = std::move(listener);
+        stepListeners_.add(std::move(listener));
     }
 
     // The step running now: while a step waits for input, the one that waits.
@@ -83,7 +84,7 @@ private:
     // the scroll moves them up with the picture, and the click targets with them.
     long holesDrawnAt_ = 0;
     std::string_view moveMessage_;
-    std::function<void(Step, const Board&)> stepListener_;
+    Listeners<Step, const Board&> stepListeners_;
 };
 
 } // namespace zevra
