@@ -21,29 +21,16 @@ zevra::Console* runningConsole = nullptr;
 zevra::Coach coach;
 bool coachSpeaks = false;
 
-// The page's step for each of the game's steps that waits for input; the others ask nothing.
-constexpr std::array<zevra::page::Step, 10> pageSteps = {
-    zevra::page::Step::starting,    // startUp
-    zevra::page::Step::blankHole,   // newGame
-    zevra::page::Step::source,      // askSourceHole
-    zevra::page::Step::source,      // checkSource
-    zevra::page::Step::destination, // askDestinationHole
-    zevra::page::Step::source,      // showMoveMessage
-    zevra::page::Step::source,      // redrawBoard
-    zevra::page::Step::source,      // countPegs
-    zevra::page::Step::replay,      // endGame
-    zevra::page::Step::ended,       // endProgram
-};
-
 zevra::page::State stateOf(const zevra::Game& game) {
     zevra::page::State state;
-    state.step = pageSteps[static_cast<std::size_t>(game.currentStep())];
+    const zevra::Phase phase = zevra::phaseOf(game.currentStep());
+    state.step = static_cast<int>(phase);
     for (int hole = 1; hole <= zevra::holeCount; ++hole) {
         if (game.board()[static_cast<std::size_t>(hole)] == zevra::peg) {
             state.pegs |= std::uint32_t{1} << hole;
         }
     }
-    if (state.step == zevra::page::Step::destination) {
+    if (phase == zevra::Phase::destination) {
         state.sourceHole = zevra::holeNamed(game.sourceHole()).value_or(0);
     }
     return state;

@@ -6,6 +6,8 @@
 export const WIDTH = 640;
 export const HEIGHT = 350;
 export const HOLES = 15;
+// The parts of a run, numbered in the order of the game's list of steps (a unit test holds the
+// two together).
 export const STEP = { starting: 0, blankHole: 1, source: 2, destination: 3, replay: 4, ended: 5 };
 
 export const game = {

@@ -82,15 +82,40 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-constexpr std::array<std::string_view, 10> stepNames = {
-    "startUp",         "newGame",     "askSourceHole", "checkSource", "askDestinationHole",
-    "showMoveMessage", "redrawBoard", "countPegs",     "endGame",     "endProgram",
+struct StepEntry {
+    std::string_view name;
+    Phase phase;
 };
+
+constexpr auto stepEntries = std::to_array<StepEntry>({
+// clang-format off
+#define ZEVRA_STEP_ENTRY(name, phase) {#name, Phase::phase},
+    ZEVRA_STEPS(ZEVRA_STEP_ENTRY)
+#undef ZEVRA_STEP_ENTRY
+    {"endProgram", Phase::ended},
+    // clang-format on
+});
+static_assert(stepEntries.size() == stepCount);
+
+constexpr auto phaseNames = std::to_array<std::string_view>({
+#define ZEVRA_PHASE_NAME(name) #name,
+    ZEVRA_PHASES(ZEVRA_PHASE_NAME)
+#undef ZEVRA_PHASE_NAME
+});
+static_assert(phaseNames.size() == phaseCount);
 
 } // namespace
 
 std::string_view stepName(Step step) {
-    return stepNames[static_cast<std::size_t>(step)];
+    return stepEntries[static_cast<std::size_t>(step)].name;
+}
+
+std::string_view phaseName(Phase phase) {
+    return phaseNames[static_cast<std::size_t>(phase)];
+}
+
+Phase phaseOf(Step step) {
+    return stepEntries[static_cast<std::size_t>(step)].phase;
 }
 
 Game::Game(Console& console)
@@ -107,17 +132,12 @@ void Game::play() {
 
 Step Game::runStep(Step step) {
     using StepFunction = Step (Game::*)();
-    static constexpr std::array<StepFunction, 9> steps = {
-        &Game::startUp,
-        &Game::newGame,
-        &Game::askSourceHole,
-        &Game::checkSource,
-        &Game::askDestinationHole,
-        &Game::showMoveMessage,
-        &Game::redrawBoard,
-        &Game::countPegs,
-        &Game::endGame,
-    };
+    static constexpr auto steps = std::to_array<StepFunction>({
+#define ZEVRA_STEP_FUNCTION(name, phase) &Game::name,
+        ZEVRA_STEPS(ZEVRA_STEP_FUNCTION)
+#undef ZEVRA_STEP_FUNCTION
+    });
+    static_assert(steps.size() == static_cast<std::size_t>(Step::endProgram));
     if (step == Step::endProgram) {
         return step;
     }

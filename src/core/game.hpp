@@ -7,25 +7,54 @@
 #include "platform/sprite_store.hpp"
 #include "rules/board.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
 namespace zevra {
 
-enum class Step {
-    startUp,
-    newGame,
-    askSourceHole,
-    checkSource,
-    askDestinationHole,
-    showMoveMessage,
-    redrawBoard,
-    countPegs,
-    endGame,
-    endProgram,
+// The parts of a run, by what the player is asked: the title plays (nothing yet), the hole to
+// leave blank, a turn's source, its destination, the replay question, and the end. A step that
+// asks nothing belongs to the part it hands over to.
+#define ZEVRA_PHASES(PHASE)                                                                        \
+    PHASE(starting) PHASE(blankHole) PHASE(source) PHASE(destination) PHASE(replay) PHASE(ended)
+
+// Every step of a run that runs something, in order, each with its part of the run: the one
+// list from which the Step enum, the steps' names, Game's step table and the page's steps are
+// made. A step added here is a member function of Game of the same name; endProgram, the last
+// step, runs nothing and ends the run.
+#define ZEVRA_STEPS(STEP)                                                                          \
+    STEP(startUp, starting)                                                                        \
+    STEP(newGame, blankHole)                                                                       \
+    STEP(askSourceHole, source)                                                                    \
+    STEP(checkSource, source)                                                                      \
+    STEP(askDestinationHole, destination)                                                          \
+    STEP(showMoveMessage, source)                                                                  \
+    STEP(redrawBoard, source)                                                                      \
+    STEP(countPegs, source)                                                                        \
+    STEP(endGame, replay)
+
+// clang-format off
+enum class Phase {
+#define ZEVRA_PHASE_ENUMERATOR(name) name,
+    ZEVRA_PHASES(ZEVRA_PHASE_ENUMERATOR)
+#undef ZEVRA_PHASE_ENUMERATOR
 };
 
+enum class Step {
+#define ZEVRA_STEP_ENUMERATOR(name, phase) name,
+    ZEVRA_STEPS(ZEVRA_STEP_ENUMERATOR)
+#undef ZEVRA_STEP_ENUMERATOR
+    endProgram,
+};
+// clang-format on
+
+inline constexpr std::size_t phaseCount = static_cast<std::size_t>(Phase::ended) + 1;
+inline constexpr std::size_t stepCount = static_cast<std::size_t>(Step::endProgram) + 1;
+
 std::string_view stepName(Step step);
+std::string_view phaseName(Phase phase);
+Phase phaseOf(Step step);
 
 namespace messages {
 inline constexpr std::string_view blankHolePrompt = "Enter number of circle to leave blank";
@@ -58,15 +87,9 @@ public:
     float sourceHole() const { return sourceHole_; }
 
 private:
-    Step startUp();
-    Step newGame();
-    Step askSourceHole();
-    Step checkSource();
-    Step askDestinationHole();
-    Step showMoveMessage();
-    Step redrawBoard();
-    Step countPegs();
-    Step endGame();
+#define ZEVRA_STEP_FUNCTION(name, phase) Step name();
+    ZEVRA_STEPS(ZEVRA_STEP_FUNCTION)
+#undef ZEVRA_STEP_FUNCTION
 
     Step showMessage(std::string_view message);
 
