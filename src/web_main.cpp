@@ -6,11 +6,11 @@
 #include "platform/program_exit.hpp"
 #include "presenters/web_bridge.hpp"
 #include "presenters/web_presenter.hpp"
+#include "rules/analysis.hpp"
 
 #include <array>
 #include <emscripten.h>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -25,31 +25,21 @@ zevra::page::State stateOf(const zevra::Game& game) {
     zevra::page::State state;
     const zevra::Phase phase = zevra::phaseOf(game.currentStep());
     state.step = static_cast<int>(phase);
-    for (int hole = 1; hole <= zevra::holeCount; ++hole) {
-        if (game.board()[static_cast<std::size_t>(hole)] == zevra::peg) {
-            state.pegs |= std::uint32_t{1} << hole;
-        }
-    }
+    state.pegs = zevra::positionOf(game.board());
     if (phase == zevra::Phase::destination) {
         state.sourceHole = zevra::holeNamed(game.sourceHole()).value_or(0);
     }
     return state;
 }
 
-// Where the replay question stands on the screen, in screen pixels (all zero: not there).
-std::array<int, 4> questionBox(const zevra::Screen& screen) {
-    const std::string_view question = zevra::messages::playAgain;
-    for (int row = 1; row <= zevra::textRows; ++row) {
-        std::string line;
-        for (int column = 1; column <= zevra::textColumns; ++column) {
-            line += screen.cellText(row, column);
-        }
-        if (const std::size_t at = line.find(question); at != std::string::npos) {
-            return {static_cast<int>(at) * zevra::cellWidth, (row - 1) * zevra::cellHeight,
-                    static_cast<int>(question.size()) * zevra::cellWidth, zevra::cellHeight};
-        }
+// Where the replay question stands on the screen, for the page's end notice: x, y, width and
+// height in screen pixels, all zero when it is not there.
+std::array<int, 4> replayQuestionOf(const zevra::Game& game) {
+    const auto box = game.replayQuestion();
+    if (!box) {
+        return {};
     }
-    return {};
+    return {box->topLeft.x, box->topLeft.y, box->width, box->height};
 }
 
 } // namespace
@@ -122,6 +112,6 @@ int main() {
         emscripten_log(EM_LOG_ERROR, "%s", exit.what());
     }
     zevra::page::tellState(stateOf(game));
-    zevra::page::tellEnded(status, questionBox(console.screen()));
+    zevra::page::tellEnded(status, replayQuestionOf(game));
     return status;
 }

@@ -44,17 +44,24 @@ std::vector<ClickTarget> makeHoleClickTargets() {
     return targets;
 }
 
+// Where the replay question is printed; its <Y> and <N> are clicked there.
+constexpr ScreenBox replayQuestionBox{
+    {(replayColumn - 1) * cellWidth, (replayRow - 1) * cellHeight},
+    static_cast<int>(messages::playAgain.size()) * cellWidth,
+    cellHeight};
+
 // A click on the <Y> or the <N> of the replay question types that key.
 std::vector<ClickTarget> makeReplyClickTargets() {
     std::vector<ClickTarget> targets;
     for (const char answer : {'Y', 'N'}) {
         const std::size_t at = messages::playAgain.find(std::string{'<', answer, '>'});
-        const int column = replayColumn + static_cast<int>(at);
-        targets.push_back(ClickTarget{{(column - 1) * cellWidth, (replayRow - 1) * cellHeight},
-                                      3 * cellWidth,
-                                      cellHeight,
-                                      false,
-                                      {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
+        targets.push_back(
+            ClickTarget{{replayQuestionBox.topLeft.x + static_cast<int>(at) * cellWidth,
+                         replayQuestionBox.topLeft.y},
+                        3 * cellWidth,
+                        replayQuestionBox.height,
+                        false,
+                        {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
     }
     return targets;
 }
@@ -118,6 +125,13 @@ Phase phaseOf(Step step) {
     return stepEntries[static_cast<std::size_t>(step)].phase;
 }
 
+std::optional<ScreenBox> Game::replayQuestion() const {
+    if (!replayQuestionShown_) {
+        return std::nullopt;
+    }
+    return replayQuestionBox;
+}
+
 Game::Game(Console& console)
     : console_(console), screen_(console.screen()), titleStore_(titleStoreElements),
       boardStore_(boardStoreElements) {}
@@ -153,6 +167,7 @@ Step Game::startUp() {
 Step Game::newGame() {
     resetBoard(board_);
     screen_.clearScreen();
+    replayQuestionShown_ = false;
     screen_.setColours(promptColour, 0);
     for (;;) {
         screen_.moveCursor(blankHoleRow, blankHoleColumn);
@@ -269,6 +284,7 @@ Step Game::endGame() {
     }
     screen_.moveCursor(replayRow, replayColumn);
     screen_.printLine(messages::playAgain);
+    replayQuestionShown_ = true;
     // Every key but Y and N, in either case, is read and ignored.
     console_.offerClicks(replyClickTargets());
     console_.keyWaitBegins();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace zevra {
@@ -65,6 +66,13 @@ inline constexpr std::string_view noPegToJump = "No peg to jump!!!";
 inline constexpr std::string_view playAgain = "Play again <Y> or <N>";
 } // namespace messages
 
+// A box on the screen, in pixels.
+struct ScreenBox {
+    Point topLeft;
+    int width = 0;
+    int height = 0;
+};
+
 class Game {
 public:
     explicit Game(Console& console);
@@ -85,6 +93,9 @@ public:
     int pegCount() const { return pegCount_; }
     // The number typed at the last source prompt.
     float sourceHole() const { return sourceHole_; }
+    // Where the replay question stands on the screen while it is there (from its asking to the
+    // next game's clear screen, the end of the run included); none otherwise.
+    std::optional<ScreenBox> replayQuestion() const;
 
 private:
 #define ZEVRA_STEP_FUNCTION(name, phase) Step name();
@@ -107,6 +118,7 @@ private:
     // the scroll moves them up with the picture, and the click targets with them.
     long holesDrawnAt_ = 0;
     std::string_view moveMessage_;
+    bool replayQuestionShown_ = false;
     Listeners<Step, const Board&> stepListeners_;
 };
 

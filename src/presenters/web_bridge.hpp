@@ -14,7 +14,7 @@ namespace zevra::page {
 
 // What the game tells the page each time it begins to wait: where the run stands (the number
 // of its part, from the game's list of steps, which bridge.js's STEP names in the same order),
-// which holes hold pegs (bit n for hole n) and, at the destination, the
+// which holes hold pegs (bit n - 1 for hole n, the analysis's order) and, at the destination, the
 // hole chosen to move from (0: none).
 struct State {
     int step = 0;

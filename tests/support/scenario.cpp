@@ -54,6 +54,7 @@ Outcome playWith(HeadlessPresenter& presenter, bool coached) {
         outcome.pauseCounts.push_back(length.count() * defaultCountRate / 1'000'000);
     }
     outcome.step = game.currentStep();
+    outcome.replayQuestion = game.replayQuestion();
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/screen.hpp"
 #include "rules/board.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct Outcome {
     // How many counts each pause counted, in order.
     std::vector<long> pauseCounts;
     Step step = Step::startUp;
+    std::optional<ScreenBox> replayQuestion;
 
     std::string row(int row) const;
     // The text at (row, column) onward, as long as expected.
