@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace zevra {
-namespace {
+namespace layout {
 
 // How many fields an aggregate has: the most initializers its braces take.
 struct AnyField {
@@ -28,12 +28,16 @@ consteval std::size_t fieldCount() {
     }
 }
 
+} // namespace layout
+
+namespace {
+
 // The version, the compiler, and the settings' layout (their fields and size, and the sizes of
 // the library types they hold).
 std::string windowModuleStamp() {
     static constexpr std::string_view builtVersion{version};
     static constexpr std::string_view compiler{__VERSION__};
-    constexpr std::size_t fields = fieldCount<WindowSettings>();
+    constexpr std::size_t fields = layout::fieldCount<WindowSettings>();
     const auto number = [](std::size_t n) { return std::to_string(n); };
     return "zevra " + std::string(builtVersion) + "; compiler " + std::string(compiler) +
            "; settings of " + number(fields) + " fields in " + number(sizeof(WindowSettings)) +
