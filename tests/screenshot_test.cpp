@@ -3,10 +3,16 @@
 #include "platform/program_exit.hpp"
 #include "presenters/screenshot.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <latch>
+#include <set>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +83,46 @@ TEST_F(ScreenshotTest, SavingTellsWhereTheShotWent) {
     const std::string again = saveScreenshot(dir.string(), picture);
     EXPECT_TRUE(again.starts_with("Screenshot saved: " + folder() + "zevra-")) << again;
     EXPECT_NE(again, notice) << "a second shot in the same second replaced the first";
+}
+
+// F12 in two windows at once, or four: each chooses its name, then encodes its picture, and
+// another may take the name meanwhile. Each shot is saved all the same, under a name of its own.
+TEST_F(ScreenshotTest, ShotsSavedAtOnceEachTakeANameOfTheirOwn) {
+    // A picture whose encoding outlasts the others' choice of a name: noise compresses slowly.
+    RgbPicture noise{1600, 1200, std::vector<std::uint8_t>(std::size_t{1600} * 1200 * 3)};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise.rgb) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    constexpr int savers = 4;
+    // The pictures are read back at the same moment, so the names are chosen at once.
+    std::latch allRead(savers);
+    std::vector<std::string> notices(savers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < savers; ++i) {
+        threads.emplace_back([&, i] {
+            notices[static_cast<std::size_t>(i)] = saveScreenshot(folder(), [&] {
+                allRead.arrive_and_wait();
+                return noise;
+            });
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::string> saved;
+    for (const std::string& notice : notices) {
+        ASSERT_TRUE(notice.starts_with("Screenshot saved: ")) << notice;
+        saved.insert(notice.substr(std::string("Screenshot saved: ").size()));
+    }
+    EXPECT_EQ(saved.size(), static_cast<std::size_t>(savers)) << "two shots named one file";
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        ++files;
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+    EXPECT_EQ(files, savers + 1u) << "the shots and the link";
 }
 
 // With no pictures folder the shot goes into the working folder, and the notice names it.

@@ -70,9 +70,10 @@ std::string saveScreenshot(const std::string& askedFolder,
             folder += pathSeparator;
         }
         const RgbPicture picture = pictureAsSeen();
-        const std::string path =
-            folder + freeScreenshotName(folder, screenshotStamp(std::time(nullptr)));
-        writeRgbPng(path, picture, ExistingFile::keep);
+        const std::string stamp = screenshotStamp(std::time(nullptr));
+        // Looked for again when another window took the name while this one encoded.
+        const std::string path = writeRgbPngUnderFreeName(
+            picture, [&] { return folder + freeScreenshotName(folder, stamp); });
         return "Screenshot saved: " + path;
     } catch (const std::bad_alloc&) {
         return failed("out of memory");

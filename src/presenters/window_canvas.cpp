@@ -1,11 +1,21 @@
 #include "presenters/window_canvas.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/key_script.hpp"
+#include "presenters/start_failure.hpp"
 #include "presenters/window_input.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string_view>
+#ifdef __linux__
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 namespace zevra {
 
@@ -19,13 +29,55 @@ constexpr const char* windowTitle = "The Zevra Game";
 constexpr int defaultWindowWidth = 1280;
 constexpr int defaultWindowHeight = 960;
 
-[[noreturn]] void noDisplay(const std::string& why) {
-    // SDL's own word for a failed allocation: out of memory, not a missing display.
-    if (why == "Out of memory") {
+// SDL's X11 libraries fail badly when an allocation fails inside them while they connect (an
+// abort, a crash, or "x11 not available"): the room a window takes is made sure of first, so
+// that a machine short of memory is told so. A window takes about 16 MiB beside the program.
+constexpr std::size_t windowRoom = std::size_t{32} << 20;
+
+void makeSureOfRoom() {
+    void* room = std::malloc(windowRoom);
+    if (room == nullptr) {
         throw std::bad_alloc();
     }
-    throw ProgramExit(exitStatus::usage,
-                      "zevra: no display available (" + why + "); try --headless");
+    std::free(room);
+}
+
+#ifdef __linux__
+// Xlib ends the program itself when the display's connection is lost (the X server gone, no
+// memory for its buffers), with a line of its own, status 1 and none of the program's ends.
+// The run ends our way instead: a recording that got no key removed, our line, status 1.
+int displayLost(void*) {
+    const int error = errno;
+    KeyRecording::abandonEmpty();
+    const std::string line =
+        messageLine(error == ENOMEM ? "out of memory" : "the display's connection was lost");
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(exitStatus::error);
+}
+
+// Xlib is SDL's to load; its handler is set through the library SDL has loaded.
+void endOurWayWhenTheDisplayIsLost() {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+        return;
+    }
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return;
+    }
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+        setHandler(displayLost);
+    }
+    ::dlclose(xlib);
+}
+#endif
+
+// A start that failed: for want of memory or descriptors (the error number the failing call
+// left, or SDL's words), else for want of a display.
+[[noreturn]] void noDisplay(const std::string& why) {
+    const int error = errno;
+    endStart(why, error, "zevra: no display available (" + why + "); try --headless");
 }
 
 } // namespace
@@ -52,12 +104,18 @@ SdlVideo::SdlVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
 #endif
+    makeSureOfRoom();
+    errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
     }
+#ifdef __linux__
+    endOurWayWhenTheDisplayIsLost();
+#endif
 }
 
 WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
+    errno = 0;
     // Without a display SDL falls back to drivers that show nothing; a player would face an
     // invisible game. They are used only when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver();

@@ -1,10 +1,10 @@
 #pragma once
 // The window module's stamp, made on each side of the boundary from what that side was built
 // with: compiled into the program and into the module, each its own copy (internal linkage, so
-// that the module's stamp is never the program's own, taken from it at load).
+// that the module's stamp is never the program's own, taken from it at load). The build gives
+// each side its version as ZEVRA_BUILD_VERSION.
 
 #include "presenters/window_module.hpp"
-#include "version.hpp"
 
 #include <cstddef>
 #include <string>
@@ -35,7 +35,7 @@ namespace {
 // The version, the compiler, and the settings' layout (their fields and size, and the sizes of
 // the library types they hold).
 std::string windowModuleStamp() {
-    static constexpr std::string_view builtVersion{version};
+    static constexpr std::string_view builtVersion{ZEVRA_BUILD_VERSION};
     static constexpr std::string_view compiler{__VERSION__};
     constexpr std::size_t fields = layout::fieldCount<WindowSettings>();
     const auto number = [](std::size_t n) { return std::to_string(n); };

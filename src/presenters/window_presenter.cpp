@@ -187,6 +187,11 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         pointerHide_.reset();
         break;
     case WindowInput::Action::screenshot:
+        // A stop signal is answered before the next shot of a burst, not after the last: its
+        // quit event waits behind every F12 already queued.
+        if (stopSignal() != 0) {
+            quit();
+        }
         // F12: into the pictures folder, never over a file; a notice says how it went.
         showNotice(saveScreenshot(settings_.screenshotDirectory,
                                   [&] { return canvas_.pictureAsSeen(screen); }));
