@@ -229,3 +229,96 @@ TEST(WindowInput, ThePointerShowsInAWindowAndInFullScreenOnlyWhileTheMouseMoves)
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+SDL_Event padButton(SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    event.caxis.value = value;
+    return event;
+}
+
+// A move's direction as a letter, a choice as "A", keys as a script writes them, else "".
+std::string padMeaning(const WindowInput& input) {
+    switch (input.action) {
+    case WindowInput::Action::padMove:
+        return std::string(1, "UDLR"[static_cast<int>(input.towards)]);
+    case WindowInput::Action::padChoose:
+        return "A";
+    case WindowInput::Action::padType: {
+        std::string text;
+        for (const Key key : input.keys) {
+            text += keyScriptText(key);
+        }
+        return text;
+    }
+    default:
+        return "";
+    }
+}
+
+TEST(WindowInput, EachGamepadButtonMovesChoosesOrTypesItsKey) {
+    struct Row {
+        SDL_GameControllerButton button;
+        const char* means;
+    };
+    const Row rows[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "U"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "D"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "L"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "R"},
+        {SDL_CONTROLLER_BUTTON_A, "A"},           {SDL_CONTROLLER_BUTTON_B, "{Backspace}"},
+        {SDL_CONTROLLER_BUTTON_START, "\n"},      {SDL_CONTROLLER_BUTTON_Y, "Y"},
+        {SDL_CONTROLLER_BUTTON_X, "N"},           {SDL_CONTROLLER_BUTTON_GUIDE, ""},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+    };
+    for (const Row& row : rows) {
+        InputTranslation translation;
+        EXPECT_EQ(padMeaning(translation.translate(padButton(row.button))), row.means)
+            << "button " << static_cast<int>(row.button);
+    }
+}
+
+TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
+    InputTranslation translation;
+    auto moves = [&](SDL_GameControllerAxis axis, Sint16 value) {
+        return padMeaning(translation.translate(stick(axis, value)));
+    };
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 6000), "") << "a wobble is no push";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "R");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 32767), "") << "held, not pushed again";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 12000), "") << "not yet back";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "") << "not back in between";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, -20000), "U") << "each axis on its own";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 0), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, -32768), "L");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 100), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 30000), "D");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), "") << "a trigger moves nothing";
+}
+
+TEST(WindowInput, AGamepadComingOrGoingIsNamedByItsDevice) {
+    InputTranslation translation;
+    SDL_Event event = ofType(SDL_CONTROLLERDEVICEADDED);
+    event.cdevice.which = 3;
+    const WindowInput added = translation.translate(event);
+    EXPECT_EQ(added.action, Action::padAdded);
+    EXPECT_EQ(added.device, 3);
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.which = 7;
+    const WindowInput removed = translation.translate(event);
+    EXPECT_EQ(removed.action, Action::padRemoved);
+    EXPECT_EQ(removed.device, 7);
+}
+
+} // namespace
+} // namespace zevra

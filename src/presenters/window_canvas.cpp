@@ -194,9 +194,8 @@ void WindowCanvas::fitToDesktop(const Rect& placed) {
     }
 }
 
-std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
-                                              Point inWindow) const {
-    // Window points to the renderer's output pixels (they differ on a high-density display).
+// Window points to the renderer's output pixels (they differ on a high-density display).
+Point WindowCanvas::outputPointFor(Point inWindow) const {
     int windowWidth = 0;
     int windowHeight = 0;
     int outputWidth = 0;
@@ -204,11 +203,56 @@ std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targe
     SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0) {
-        return {};
+        return Point{-1, -1};
     }
-    const Point output{inWindow.x * outputWidth / windowWidth,
-                       inWindow.y * outputHeight / windowHeight};
+    return Point{inWindow.x * outputWidth / windowWidth, inWindow.y * outputHeight / windowHeight};
+}
+
+std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
+                                              Point inWindow) const {
+    const Point output = outputPointFor(inWindow);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    // The keypad lies over the picture's bottom band: its keys come first.
+    if (keypadShown_) {
+        if (const auto key = keypadKeyAt(keypadLayout(outputWidth, outputHeight), output)) {
+            return {keypadKeys[*key].key};
+        }
+    }
     return keysForClick(targets, output, fitDisplayAspect(outputWidth, outputHeight));
+}
+
+std::vector<FocusItem> WindowCanvas::focusItems(std::span<const ClickTarget> targets) const {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    std::vector<FocusItem> items;
+    for (const ClickTarget& clickTarget : targets) {
+        items.push_back(FocusItem{targetOnPicture(clickTarget, target), clickTarget.keys});
+    }
+    if (keypadShown_) {
+        const KeypadLayout layout = keypadLayout(outputWidth, outputHeight);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            items.push_back(FocusItem{layout.keys[i], {keypadKeys[i].key}});
+        }
+    }
+    return items;
+}
+
+void WindowCanvas::showKeypad(bool shown) {
+    if (shown != keypadShown_) {
+        keypadShown_ = shown;
+        windowChanged_ = true;
+    }
+}
+
+void WindowCanvas::setHighlight(const std::optional<Rect>& place) {
+    if (place != highlight_) {
+        highlight_ = place;
+        windowChanged_ = true;
+    }
 }
 
 bool WindowCanvas::fullScreen() const {

@@ -2,6 +2,8 @@
 // The window and what it shows: the screen at 4:3, crisp, with the typing cursor and a notice
 // over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
 
+#include "presenters/gamepad_focus.hpp"
+#include "presenters/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "presenters/screen_dump.hpp"
 #include "presenters/sdl_owners.hpp"
@@ -42,6 +44,15 @@ public:
     void setTitleLine(std::string_view line);
     void hideNotice();
 
+    // The keypad, beside the picture or over its bottom band, never in it; its keys type as
+    // the keyboard's would, by a click.
+    void showKeypad(bool shown);
+    bool keypadShown() const { return keypadShown_; }
+    // Where the gamepad's highlight can go: the targets as shown, then the keypad's keys.
+    std::vector<FocusItem> focusItems(std::span<const ClickTarget> targets) const;
+    // A frame around that place of the output, over the picture and never in it; none: hidden.
+    void setHighlight(const std::optional<Rect>& place);
+
     // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing
     // cursor). Throws ProgramExit when it cannot be read.
     RgbPicture pictureAsSeen(const Screen& screen);
@@ -63,6 +74,10 @@ private:
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                       const Rect& target);
     void drawNotice(const Rect& target);
+    Point outputPointFor(Point inWindow) const;
+    void drawKeypad(int outputWidth, int outputHeight);
+    void drawHighlight(const Rect& place);
+    void drawText(std::string_view text, Point topLeft, int dotSize);
 
     // Freed in the reverse order: the textures belong to the renderer, the renderer to the
     // window, and all of them to SDL.
@@ -88,6 +103,8 @@ private:
     std::optional<TypingCursor> presentedCursor_;
     bool windowChanged_ = true;
     std::optional<std::string> notice_;
+    bool keypadShown_ = false;
+    std::optional<Rect> highlight_;
 };
 
 } // namespace zevra
