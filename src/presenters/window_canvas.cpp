@@ -37,6 +37,10 @@ SdlVideo::SdlVideo() {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game waits for a key and nothing moves meanwhile: the screen may blank and the
+    // monitor sleep, as over any other waiting program. (Asked for before SDL starts: SDL's
+    // own suspension, once made, was not lifted by SDL_EnableScreenSaver under X.)
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #ifdef _WIN32
     // The program's manifest makes it aware of each monitor's scale: SDL is told so too, and
     // sizes its window in the display's own pixels, which the game fills crisp itself.
