@@ -11,7 +11,7 @@
 //   x11_probe screen-saver root                     the X screen saver is on (prints its state)
 //   x11_probe keypad-key WINDOW LABEL               prints the window point of the keypad's key
 //   x11_probe keypad WINDOW shown|hidden            the keypad's keys show in the window, or not
-//   x11_probe match-picture WINDOW HEADLESS.png     as match, whatever stands in the bars
+//   x11_probe match-picture WINDOW HEADLESS.png [SHOT.png]  as match, whatever is in the bars
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
@@ -499,7 +499,12 @@ int main(int argc, char** argv) {
     } else if (command == "match-picture" && argc >= 4) {
         Shot shot;
         const auto dump = zevra::testing::readIndexedPng(argv[3]);
-        status = dump && grab(display, window, shot) ? match(shot, *dump, false) : 2;
+        if (dump && grab(display, window, shot)) {
+            if (argc >= 5) {
+                save(shot, argv[4]);
+            }
+            status = match(shot, *dump, false);
+        }
     } else if (command == "match" && argc >= 4) {
         Shot shot;
         const auto dump = zevra::testing::readIndexedPng(argv[3]);
