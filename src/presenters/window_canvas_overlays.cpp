@@ -55,9 +55,10 @@ void WindowCanvas::drawKeypad(int outputWidth, int outputHeight) {
     }
 }
 
-// A frame as thick as a twentieth of the place's smaller side, at least two pixels, around it.
+// A frame around the place, as thick as a tenth of its smaller side and at least three
+// pixels, so that it is seen from the sofa.
 void WindowCanvas::drawHighlight(const Rect& place) {
-    const int thickness = std::max(2, std::min(place.width, place.height) / 20);
+    const int thickness = std::max(3, std::min(place.width, place.height) / 10);
     setColour(renderer_.get(), highlightColour);
     const std::array<SDL_Rect, 4> sides = {{
         {place.x - thickness, place.y - thickness, place.width + 2 * thickness, thickness},
