@@ -180,9 +180,9 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue* keys,
     int got = 0;
     if (wake) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long>(left.count(), 0)));
+        got = gamepads_.waitEvent(event, static_cast<int>(std::max<long>(left.count(), 0)));
     } else {
-        got = SDL_WaitEvent(&event);
+        got = gamepads_.waitEvent(event, std::nullopt);
     }
     if (got != 0) {
         act(input_.translate(event), screen);
