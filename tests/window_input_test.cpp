@@ -201,6 +201,19 @@ TEST(WindowInput, TheMouseClicksWithItsLeftButtonAndShowsThePointer) {
     EXPECT_EQ(moved.pointer, WindowInput::Pointer::moved);
 }
 
+// A touch screen's tap comes as the mouse's click, marked as the touch's: a finger's, which
+// reaches the nearest target.
+TEST(WindowInput, ATapIsAClickByAFinger) {
+    InputTranslation translation;
+    EXPECT_FALSE(translation.translate(mouseButton(SDL_BUTTON_LEFT, 10, 20)).byFinger);
+    SDL_Event tap = mouseButton(SDL_BUTTON_LEFT, 10, 20);
+    tap.button.which = SDL_TOUCH_MOUSEID;
+    const WindowInput input = translation.translate(tap);
+    EXPECT_EQ(input.action, Action::click);
+    EXPECT_TRUE(input.byFinger);
+    EXPECT_EQ(input.at, (Point{10, 20}));
+}
+
 } // namespace
 } // namespace zevra
 

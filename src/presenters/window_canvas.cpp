@@ -212,8 +212,8 @@ Point WindowCanvas::outputPointFor(Point inWindow) const {
     return Point{inWindow.x * outputWidth / windowWidth, inWindow.y * outputHeight / windowHeight};
 }
 
-std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
-                                              Point inWindow) const {
+std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets, Point inWindow,
+                                              bool byFinger) const {
     const Point output = outputPointFor(inWindow);
     int outputWidth = 0;
     int outputHeight = 0;
@@ -224,7 +224,8 @@ std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targe
             return {keypadKeys[*key].key};
         }
     }
-    return keysForClick(targets, output, fitDisplayAspect(outputWidth, outputHeight));
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    return byFinger ? keysForTap(targets, output, target) : keysForClick(targets, output, target);
 }
 
 std::vector<FocusItem> WindowCanvas::focusItems(std::span<const ClickTarget> targets) const {

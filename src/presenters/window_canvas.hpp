@@ -35,8 +35,10 @@ public:
     void setPointerByMode(bool mouseMoving);
     bool fullScreen() const;
 
-    // What a click at a window point types, by the targets the game offers.
-    std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow) const;
+    // What a click at a window point types, by the targets the game offers and the keypad; a
+    // finger's tap reaches the nearest target.
+    std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow,
+                                    bool byFinger = false) const;
 
     // A line over the bottom of the picture, never in it, until hidden.
     void showNotice(const std::string& text);

@@ -127,6 +127,7 @@ WindowInput InputTranslation::translate(const SDL_Event& event) {
         }
         WindowInput click = asking(Action::click, WindowInput::Pointer::moved);
         click.at = Point{event.button.x, event.button.y};
+        click.byFinger = event.button.which == SDL_TOUCH_MOUSEID;
         return click;
     }
     case SDL_CONTROLLERBUTTONDOWN:

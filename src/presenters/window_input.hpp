@@ -36,6 +36,8 @@ struct WindowInput {
     std::vector<Key> keys;
     Point at;
     Pointer pointer = Pointer::unchanged;
+    // A click made by a finger on a touch screen, which SDL passes on as the mouse's.
+    bool byFinger = false;
     Direction towards = Direction::up;
     int device = 0;
 };

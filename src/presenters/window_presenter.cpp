@@ -232,7 +232,8 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         }
         break;
     case WindowInput::Action::click: {
-        const std::vector<Key> keys = canvas_.keysForClickAt(clickTargets_, input.at);
+        const std::vector<Key> keys =
+            canvas_.keysForClickAt(clickTargets_, input.at, input.byFinger);
         // A click that types nothing is a player looking for something to click: the keypad.
         if (keys.empty()) {
             canvas_.showKeypad(true);
