@@ -8,20 +8,9 @@ set -eu
 zevra="$(realpath "$1")"
 player="$(realpath "$2")"
 probe="$(realpath "$3")"
-# The display libraries keep a few allocations that LeakSanitizer would report.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
-work="$(mktemp -d)"
 test_name="gamepad test"
-# shellcheck source-path=SCRIPTDIR source=../support/display.sh
-. "$(dirname "$0")/../support/display.sh"
-game=""
-cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
+. "$(dirname "$0")/../support/window_game.sh"
 
 keys="1
 "
@@ -32,12 +21,9 @@ printf '%s' "$keys" | "$zevra" --headless --dump "$work/won" || [ $? -eq 3 ]
 # A wide screen: the keypad in the bar beside the 1440 x 1080 picture.
 start_display 1920x1080
 mkdir "$work/shots"
-"$player" "$work/shots" "$work/ready" "$work/go" 2>"$work/game.err" &
-game=$!
+start_game "$player" "$work/shots" "$work/ready" "$work/go"
 wait_until test -e "$work/ready" || fail "the gamepad did not reach the replay question:" \
     "$(cat "$work/game.err")"
-window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
-[ -n "$window" ] || fail "no window"
 "$probe" keypad "$window" shown || fail "the gamepad did not show the keypad"
 # The won game, with the highlight over the picture (on the replay question's <Y>).
 "$probe" match-picture "$window" "$work/won.png" "${ZEVRA_GAMEPAD_SHOT:-$work/gamepad.png}" &&
@@ -50,9 +36,4 @@ for shot in "$work"/shots/zevra-*.png; do break; done
 "$probe" shot-matches "$shot" "$work/won.png" ||
     fail "the screenshot holds more than the won game's picture"
 touch "$work/go"
-ended() { ! kill -0 "$game" 2>/dev/null; }
-wait_until ended || fail "the gamepad's no did not end the game"
-status=0
-wait "$game" || status=$?
-game=""
-[ "$status" -eq 0 ] || fail "the game ended with $status, not 0: $(cat "$work/game.err")"
+expect_exit 0

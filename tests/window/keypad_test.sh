@@ -7,37 +7,11 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-# The display libraries keep a few allocations that LeakSanitizer would report.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
-work="$(mktemp -d)"
 test_name="keypad test"
-# shellcheck source-path=SCRIPTDIR source=../support/display.sh
-. "$(dirname "$0")/../support/display.sh"
-game=""
-cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
+. "$(dirname "$0")/../support/window_game.sh"
 
-start() {
-    "$zevra" "$@" 2>"$work/game.err" &
-    game=$!
-    find_window() {
-        window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
-        [ -n "$window" ]
-    }
-    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
-    window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
-}
-expect_exit() {
-    status=0
-    wait "$game" || status=$?
-    game=""
-    [ "$status" -eq "$1" ] || fail "the game ended with $status, not $1: $(cat "$work/game.err")"
-}
+start() { start_game "$zevra" "$@"; }
 keypad_is() { "$probe" keypad "$window" "$1"; }
 # A click on the keypad's key of that label, where the probe works it out for the window.
 click_key() {
