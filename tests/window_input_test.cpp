@@ -4,7 +4,9 @@
 #include "presenters/window_input.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace zevra {
@@ -299,6 +301,42 @@ TEST(WindowInput, EachGamepadButtonMovesChoosesOrTypesItsKey) {
         EXPECT_EQ(padMeaning(translation.translate(padButton(row.button))), row.means)
             << "button " << static_cast<int>(row.button);
     }
+}
+
+// The README's gamepad table names what each button types: a key by its script name, or a
+// character.
+TEST(WindowInput, TheReadmesGamepadTableIsTheButtonsOwn) {
+    std::ifstream file(ZEVRA_README);
+    ASSERT_TRUE(file);
+    std::map<std::string, std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| gamepad |", 0) == 0) {
+            inTable = true;
+        } else if (inTable && line.rfind("| ", 0) == 0) {
+            const std::size_t bar = line.find(" | ", 2);
+            rows[line.substr(2, bar - 2)] = line.substr(bar + 3, line.size() - bar - 5);
+        } else if (inTable && line.rfind("|---", 0) != 0) {
+            break;
+        }
+    }
+    const std::pair<const char*, SDL_GameControllerButton> buttons[] = {
+        {"B", SDL_CONTROLLER_BUTTON_B},
+        {"Start", SDL_CONTROLLER_BUTTON_START},
+        {"Y", SDL_CONTROLLER_BUTTON_Y},
+        {"X", SDL_CONTROLLER_BUTTON_X},
+    };
+    for (const auto& [name, button] : buttons) {
+        ASSERT_TRUE(rows.contains(name)) << name;
+        const std::string& says = rows[name];
+        const std::optional<Key> key =
+            says.size() == 1 ? std::optional(Key::typed(says[0])) : keyNamed(says);
+        ASSERT_TRUE(key) << name << ": " << says;
+        EXPECT_EQ(gamepadButton(button).keys, std::vector<Key>{*key}) << name << ": " << says;
+    }
+    EXPECT_EQ(gamepadButton(SDL_CONTROLLER_BUTTON_A).action, Action::padChoose);
+    ASSERT_TRUE(rows.contains("A"));
+    EXPECT_NE(rows["A"].find("highlight"), std::string::npos);
 }
 
 TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
