@@ -38,6 +38,7 @@ keys="1
 for hole in $jumps; do keys="$keys$hole
 "; done
 printf '%s' "$keys" | "$zevra" --headless --dump "$work/won" || [ $? -eq 3 ]
+printf '1\n' | "$zevra" --headless --dump "$work/start" || [ $? -eq 3 ]
 
 # A wide screen, in full screen: the picture is 1440 x 1080 at (240, 0), the keypad beside it.
 start_display 1920x1080
@@ -52,6 +53,9 @@ wait_until "$probe" match-picture "$window" "$work/prompt.png" ||
     fail "the keypad beside the picture changed the picture"
 click_key 1
 click_key Enter
+# The discs take clicks once the board is drawn and its first prompt waits.
+wait_until "$probe" match-picture "$window" "$work/start.png" ||
+    fail "the keypad's 1 and Enter did not start"
 for hole in $jumps; do
     click_hole "$hole" 240 1440 1080
     sleep 0.05
