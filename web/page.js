@@ -9,6 +9,7 @@ import { createKeypad } from "./keypad.js";
 import { arrange, place } from "./layout.js";
 import { createScreenReader } from "./live.js";
 import { createPicture } from "./picture.js";
+import { createStrip } from "./strip.js";
 import { watchForUpdates } from "./updates.js";
 
 const visible = document.getElementById("screen");
@@ -16,7 +17,7 @@ const keypadElement = document.getElementById("keypad");
 const controls = document.getElementById("controls");
 const keypadToggle = document.getElementById("keypad-toggle");
 const fullButton = document.getElementById("full");
-const notice = document.getElementById("notice");
+const strip = createStrip(document.getElementById("notice"));
 const coachToggle = document.getElementById("coach-toggle");
 const coachLine = document.getElementById("coach-line");
 
@@ -90,8 +91,16 @@ function layoutAtNextFrame() {
   nextFrame();
 }
 
+// ---- What the strip says of the kept game: it cannot be kept, or it went on in another tab.
+const CANNOT_KEEP = "This game cannot be kept across a reload: the browser refuses to store it.";
+const WENT_ON = "This game went on in another tab.";
+kept.notices = {
+  cannotKeep: () => strip.stand(CANNOT_KEEP),
+  wentOnElsewhere: () => strip.stand(WENT_ON, { label: "Follow it", run: () => location.reload() }),
+  ownedHere: () => strip.withdraw(WENT_ON),
+};
+
 // ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
-let floodNoticeTimer = null;
 function typeKey(key) {
   if (game.state.step === STEP.ended) {
     if (AGAIN.has(key[0])) playAgain();
@@ -101,11 +110,7 @@ function typeKey(key) {
   ++counts.refused;
   say("Too many keys at once: the last ones were not typed.");
 }
-function say(text) {
-  notice.textContent = text;
-  clearTimeout(floodNoticeTimer);
-  floodNoticeTimer = setTimeout(() => { notice.textContent = ""; }, 8000);
-}
+const say = (text) => strip.pass(text);
 const keypad = createKeypad({ keypad: keypadElement, toggle: keypadToggle, typeKey, relayout: layout });
 
 // The keys the game reads: characters typed without Ctrl, Alt or Meta, Enter, Backspace and
@@ -233,7 +238,7 @@ endNotice.addEventListener("click", playAgain);
 // browser) drops the kept files, says so and loads them again from the network, once.
 const RELOADED = "zevra-reloaded-after";
 const FILES = ["./", "index.html", "page.js", "bridge.js", "kept.js", "keypad.js", "layout.js",
-               "live.js", "picture.js", "updates.js", "zevra.js", "zevra.wasm"];
+               "live.js", "picture.js", "strip.js", "updates.js", "zevra.js", "zevra.wasm"];
 function storage() {
   try { return window.sessionStorage; } catch { return null; }
 }

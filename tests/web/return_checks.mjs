@@ -91,14 +91,17 @@ export async function keptChecks({ browser, origin, headlessDump, waitForPicture
     const { sleeps, frames } = await arrival();
     if (sleeps === 0 || frames < 10) fail(`${what}: no title (${sleeps} sleeps, ${frames} frames)`);
   };
-  const keptKeys = () => page.evaluate(() => localStorage.getItem("zevra-game-in-progress"));
+  const keptKeys = () => page.evaluate(() => {
+    const names = Object.keys(localStorage).filter((name) => name.startsWith("zevra-game-in-progress"));
+    return names.length > 0 ? names.join(", ") : null;
+  });
   const codes = (keys) => Array.from(keys, (c) => (c === "\n" ? 13 : c.charCodeAt(0)));
 
   // Left in the middle of a move, half a line typed: the same picture and step, then on.
   const half = "1\n" + jump(4, 1) + "9\n2";
   await page.keyboard.type(half);
   await waitForPicture(headlessDump(half, "half"), "the half-typed move", page);
-  const stored = JSON.parse(await keptKeys());
+  const stored = await page.evaluate(() => window.zevra.kept.read());
   if (JSON.stringify(stored.keys) !== JSON.stringify(codes(half))) fail(`the page kept ${JSON.stringify(stored)}`);
   await reload();
   await replayed("a reload mid-move");
@@ -133,12 +136,22 @@ export async function keptChecks({ browser, origin, headlessDump, waitForPicture
   // Stored data that is not a kept game of ours is ignored: a fresh start, no error.
   for (const foreign of ["not json", "null", "[]", '{"format":"other","keys":[49]}',
                          '{"format":"zevra-keys-1","keys":[-1]}', '{"format":"zevra-keys-1","keys":"49"}',
-                         '{"format":"zevra-keys-1","keys":[1.5]}']) {
+                         '{"format":"zevra-keys-1","keys":[1.5]}', '{"format":"zevra-keys-2","record":"r","pieces":1}',
+                         '{"format":"zevra-keys-2","record":"../x","pieces":0}']) {
     await page.evaluate((text) => localStorage.setItem("zevra-game-in-progress", text), foreign);
     await reload();
     await titled(`with ${foreign} stored`);
     await waitForPicture(headlessDump("", "prompt"), `the blank-hole prompt with ${foreign} stored`, page);
   }
+  // A game kept by the page before, the whole record in one item, is taken up.
+  await page.evaluate(() => localStorage.setItem("zevra-game-in-progress", '{"format":"zevra-keys-1","keys":[49,13,52]}'));
+  await reload();
+  await replayed("a game kept by the page before");
+  await waitForPicture(headlessDump("1\n4", "before"), "the game kept by the page before", page);
+  await page.keyboard.type("\n");
+  const taken = await page.evaluate(() => window.zevra.kept.read());
+  if (JSON.stringify(taken.keys) !== JSON.stringify(codes("1\n4\n"))) fail(`the page before's game goes on kept as ${JSON.stringify(taken)}`);
+  await page.evaluate(() => localStorage.clear());
   const overscroll = await page.evaluate(() =>
     [document.documentElement, document.body].map((e) => getComputedStyle(e).overscrollBehaviorY));
   if (overscroll.some((value) => value !== "none")) fail(`the page's overscroll is ${overscroll}`);

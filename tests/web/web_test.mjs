@@ -17,6 +17,7 @@ import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
 import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
+import { storageChecks } from "./keep_checks.mjs";
 import { installChecks } from "./install_checks.mjs";
 import { a11yChecks } from "./a11y_checks.mjs";
 import { layoutChecks } from "./layout_checks.mjs";
@@ -342,6 +343,7 @@ try {
   await pageChecks({ browser, origin, zevraBinary: zevra, headlessDump, waitForPicture, prompted, fail });
   await returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await storageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
   await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
