@@ -47,8 +47,13 @@ const zevraPage = {
     reader.stateShown();
   },
   keyReceived: (character, scanCode) => kept.received(character, scanCode),
-  newGame: () => kept.newGame(game.state.step === STEP.replay),
-  ended: (status, questionBox) => { kept.forget(); ended(questionBox); },
+  newGame() {
+    const afterReplayQuestion = game.state.step === STEP.replay;
+    kept.newGame(afterReplayQuestion);
+    // Y while a new build waits: the new game goes on in it (the kept record is the new game).
+    if (afterReplayQuestion) updates.startAfreshIfNew();
+  },
+  ended: (status, questionBox) => { kept.forget(); ended(questionBox); updates.check(); },
   coachLine: (line) => coachSays(line),
 };
 // The game runs: a kept game is replayed at once, then the keys and taps that came early.
@@ -180,7 +185,7 @@ function placeEndNotice() {
   place(endNotice, rect.left, top, rect.width, Math.max(height * rect.height / HEIGHT, 44));
 }
 const AGAIN = new Set([13, 89, 121]);
-const playAgain = () => location.reload();
+const playAgain = () => updates.startAfresh();
 
 // ---- Events. Every page control gives the focus back to the game, so that typed keys and
 // Enter reach it.
@@ -290,7 +295,7 @@ window.zevra = {
   firstPromptMs: undefined,
 };
 
-watchForUpdates({
+const updates = watchForUpdates({
   notice: document.getElementById("update"), button: document.getElementById("update-now"),
   gameInProgress: () => kept.keys.length > 0 ||
     [STEP.source, STEP.destination, STEP.replay].includes(game.state.step),

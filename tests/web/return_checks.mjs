@@ -178,8 +178,12 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".png": "image/png", ".webmanifest": "application/manifest+json" };
   let root = buildA;
+  // When the page last asked for the worker's script: a page left open is one whose own
+  // checks at load are over.
+  let workerAsked = Date.now();
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://x");
+    if (url.pathname === "/sw.js") workerAsked = Date.now();
     const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
     if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
@@ -207,6 +211,11 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await page.reload();
     await prompted(page);
     if (await build(page) !== "A") fail("build A's visit is not build A");
+    return [context, page];
+  };
+  const leftOpen = async () => {
+    const [context, page] = await visitA();
+    for (let tries = 0; tries < 100 && Date.now() - workerAsked < 2000; ++tries) await page.waitForTimeout(100);
     return [context, page];
   };
   try {
@@ -253,6 +262,41 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await waitForPicture(headlessDump("1\n4\n", "kept-update"), "the game kept across the update", game);
     await playing.close();
     console.log("web test: during a game the strip offered the new build; taking it kept the game");
+
+    // A page left open across a deploy: coming back into view it hears of B and says so
+    // during a game; Y at the end then starts the new game in B.
+    const [opened, open] = await leftOpen();
+    const played = "1\n" + jump(4, 1);
+    await open.keyboard.type(played);
+    root = buildB;
+    await open.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+    await open.waitForSelector("#update", { state: "visible", timeout: 20000 })
+      .catch(() => fail("a page left open heard nothing of the new version when it came back into view"));
+    if (await build(open) !== "A") fail("the new build took over a page left open during a game");
+    await open.keyboard.type("0\n");
+    await waitForPicture(headlessDump(played + "0\n", "open-end"), "the replay question in the page left open", open);
+    await Promise.all([open.waitForEvent("load"), open.keyboard.press("y")]);
+    await prompted(open);
+    if (await build(open) !== "B") fail("Y with a new version waiting started the new game in the old one");
+    await waitForPicture(headlessDump("", "prompt"), "the new game's prompt in the new version", open);
+    await opened.close();
+
+    // Left open and never hidden: the game's end asks for a new version, and Play again
+    // starts in it.
+    const [untouched, still] = await leftOpen();
+    root = buildB;
+    await still.keyboard.type("5\n0\nn");
+    await still.waitForSelector("#ended", { state: "visible" });
+    await still.waitForFunction(async (name) => (await caches.keys()).includes(name) &&
+                                  (await navigator.serviceWorker.getRegistration()).installing === null,
+                                cacheB, { timeout: 20000 })
+      .catch(() => fail("the game's end did not ask for a new version"));
+    await Promise.all([still.waitForEvent("load"), still.click("#again")]);
+    await prompted(still);
+    if (await build(still) !== "B") fail("Play again with a new version waiting started the old one");
+    await untouched.close();
+    console.log("web test: a page left open heard of the new build on coming back into view and at " +
+                "the game's end; Y and Play again started the new game in it");
   } finally {
     server.close();
     rmSync(builds, { recursive: true, force: true });
