@@ -1,5 +1,6 @@
 // What a player who comes back meets, run by web_test.mjs: the end's answers and its notice,
 // a game kept across reloads, and a new build that reaches a returning visitor.
+import { createHash } from "node:crypto";
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -174,7 +175,9 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
                 '\nwindow.zevraBuild = "B";\n');
   const worker = readFileSync(join(buildB, "sw.js"), "utf8");
   const cacheA = /const CACHE = "([^"]+)"/.exec(worker)[1], cacheB = cacheA + "-b";
-  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB));
+  const digest = (file) => createHash("sha256").update(readFileSync(file)).digest("hex");
+  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB)
+    .replace(digest(join(buildA, "page.js")), digest(join(buildB, "page.js"))));
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".png": "image/png", ".webmanifest": "application/manifest+json" };
   let root = buildA;
@@ -262,6 +265,24 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await waitForPicture(headlessDump("1\n4\n", "kept-update"), "the game kept across the update", game);
     await playing.close();
     console.log("web test: during a game the strip offered the new build; taking it kept the game");
+
+    // Site data cleared but not the browser's cache, which still holds A's files for a month:
+    // B's worker, installing afresh, takes none of A's files for its own.
+    const [cleared, again] = await visitA();
+    await again.evaluate(async () => {
+      for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    root = buildB;
+    await again.reload();
+    await prompted(again);
+    const fresh = await settled(again);
+    if (JSON.stringify(fresh) !== JSON.stringify([cacheB])) fail(`after site data was cleared the caches are ${fresh}`);
+    await cleared.setOffline(true);
+    await again.reload();
+    await prompted(again);
+    if (await build(again) !== "B") fail("a first install after site data was cleared kept A's files as B's");
+    await cleared.close();
 
     // A page left open across a deploy: coming back into view it hears of B and says so
     // during a game; Y at the end then starts the new game in B.

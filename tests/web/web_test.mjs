@@ -18,7 +18,7 @@ import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
 import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
 import { storageChecks } from "./keep_checks.mjs";
-import { installChecks } from "./install_checks.mjs";
+import { firstVisitChecks, installChecks } from "./install_checks.mjs";
 import { a11yChecks } from "./a11y_checks.mjs";
 import { layoutChecks } from "./layout_checks.mjs";
 
@@ -345,6 +345,7 @@ try {
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await storageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
+  await firstVisitChecks({ browser, distDir, prompted, fail });
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
   await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
