@@ -288,7 +288,7 @@ function start() {
 
 // What the page and the game did, for the test and for a look from the console.
 window.zevra = {
-  counts, game, kept,
+  counts, game, kept, picture,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   longestKeyRun: () => game.longestKeyRun(),

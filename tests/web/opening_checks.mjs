@@ -1,0 +1,58 @@
+// The page's opening on a phone, run by web_test.mjs: each opening frame redraws only what
+// changed, and what the canvas shows then is what fitting the whole picture shows; the time to
+// the blank-hole prompt at a pixel ratio of 3 with the CPU slowed 4 times, beside a pixel
+// ratio of 1 at full speed, and the opening's longest task, printed (never a check).
+export async function openingChecks({ browser, origin, prompted, fail }) {
+  const errors = [];
+  const opening = async (deviceScaleFactor, slowdown) => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                               hasTouch: true, deviceScaleFactor });
+    await context.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    const page = await context.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+    await page.goto(origin + "/");
+    await prompted(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    const result = await page.evaluate(() => {
+      const { counts } = window.zevra, canvas = document.getElementById("screen");
+      const context = canvas.getContext("2d");
+      // The canvas as the opening's frames left it, then with the whole picture fitted again
+      // in the same task (the same cursor).
+      const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const frames = { pictures: counts.pictures, layouts: counts.layouts, frames: counts.frames,
+                       fitted: counts.fittedPixels, area: canvas.width * canvas.height };
+      window.zevra.picture.redraw();
+      const whole = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let differing = 0, most = 0;
+      for (let i = 0; i < whole.length; ++i) {
+        const difference = Math.abs(whole[i] - drawn[i]);
+        if (difference > 0) ++differing;
+        most = Math.max(most, difference);
+      }
+      return { ...frames, differing, most, promptMs: window.zevra.firstPromptMs, longest: window.longestTask };
+    });
+    await context.close();
+    return result;
+  };
+  const desktopLike = await opening(1, 1), phone = await opening(3, 4);
+  for (const [what, run] of [["at pixel ratio 1", desktopLike], ["at pixel ratio 3, 4x slower", phone]]) {
+    // The whole picture is fitted at a layout only; every other frame redraws its change.
+    if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
+    if (run.fitted > run.area * (run.pictures + run.frames / 4))
+      fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
+    if (run.differing > 0) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
+  }
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${desktopLike.promptMs.toFixed(0)} ms ` +
+              `after the start at pixel ratio 1 (longest task ${desktopLike.longest.toFixed(0)} ms), ` +
+              `${phone.promptMs.toFixed(0)} ms at pixel ratio 3 with the CPU 4 times slower (longest task ` +
+              `${phone.longest.toFixed(0)} ms): ${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ` +
+              `${phone.frames} frames, the whole picture fitted ${phone.pictures} times`);
+}
