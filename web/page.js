@@ -32,6 +32,7 @@ const reader = createScreenReader({
 // The game's calls into the page.
 const zevraPage = {
   showFrame(indices, palette, rects, colour) {
+    window.zevra.firstFrameMs ??= performance.now();
     picture.take(indices, palette, rects, colour);
     nextFrame();
   },

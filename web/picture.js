@@ -23,18 +23,25 @@ export function createPicture(visible, counts) {
   let stale = true;
   let fittedWidth = 0, fittedHeight = 0, factor = [1, 1];
 
-  // The box of the screen where indices differ from the screen shown, or null.
-  function changedBox(indices) {
+  // The screen as the game last gave it, taken in at the next frame drawn (off the game's turn).
+  const latest = new Uint8Array(WIDTH * HEIGHT);
+  let latestPalette = [], taken = false;
+
+  // The box of the screen where the latest screen differs from the one shown, or null; rows
+  // compared four pixels at a time.
+  const latestWords = new Uint32Array(latest.buffer), shownWords = new Uint32Array(shown.buffer);
+  const ROW_WORDS = WIDTH / 4;
+  function changedBox() {
     let y0 = -1, y1 = -1, x0 = WIDTH, x1 = 0;
     for (let y = 0; y < HEIGHT; ++y) {
-      const row = y * WIDTH;
+      const row = y * ROW_WORDS;
       let first = -1, last = -1;
-      for (let x = 0; x < WIDTH; ++x) if (indices[row + x] !== shown[row + x]) { first = x; break; }
+      for (let w = 0; w < ROW_WORDS; ++w) if (latestWords[row + w] !== shownWords[row + w]) { first = w; break; }
       if (first < 0) continue;
-      for (let x = WIDTH - 1; x >= first; --x) if (indices[row + x] !== shown[row + x]) { last = x; break; }
+      for (let w = ROW_WORDS - 1; w >= first; --w) if (latestWords[row + w] !== shownWords[row + w]) { last = w; break; }
       if (y0 < 0) y0 = y;
       y1 = y + 1;
-      x0 = Math.min(x0, first); x1 = Math.max(x1, last + 1);
+      x0 = Math.min(x0, first * 4); x1 = Math.max(x1, last * 4 + 4);
     }
     return y0 < 0 ? null : [x0, y0, x1, y1];
   }
@@ -45,23 +52,29 @@ export function createPicture(visible, counts) {
   function take(indices, palette, rects, colour) {
     ++counts.frames;
     if (indices !== null) {
-      const samePalette = palette.length === shownPalette.length &&
-        palette.every((rgb, i) => rgb === shownPalette[i]);
-      const box = samePalette ? changedBox(indices) : [0, 0, WIDTH, HEIGHT];
-      if (box !== null) {
-        const [x0, y0, x1, y1] = box, data = image.data;
-        for (let y = y0; y < y1; ++y) for (let x = x0, i = y * WIDTH + x0, o = i * 4; x < x1; ++x, ++i, o += 4) {
-          const rgb = palette[indices[i] & 15];
-          data[o] = rgb >> 16; data[o + 1] = (rgb >> 8) & 255; data[o + 2] = rgb & 255;
-          data[o + 3] = 255;
-          shown[i] = indices[i];
-        }
-        nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
-        shownPalette = Array.from(palette);
-        if (stale !== true) stale = stale === false ? box : union(stale, box);
-      }
+      latest.set(indices);
+      latestPalette = Array.from(palette);
+      taken = true;
     }
     cursor = { rects: Array.from(rects), colour };
+  }
+  // The screen taken since the last frame goes into the picture: what changed of it.
+  function takeIn() {
+    taken = false;
+    const samePalette = latestPalette.length === shownPalette.length &&
+      latestPalette.every((rgb, i) => rgb === shownPalette[i]);
+    const box = samePalette ? changedBox() : [0, 0, WIDTH, HEIGHT];
+    if (box === null) return;
+    const [x0, y0, x1, y1] = box, data = image.data;
+    for (let y = y0; y < y1; ++y) for (let x = x0, i = y * WIDTH + x0, o = i * 4; x < x1; ++x, ++i, o += 4) {
+      const rgb = latestPalette[latest[i] & 15];
+      data[o] = rgb >> 16; data[o + 1] = (rgb >> 8) & 255; data[o + 2] = rgb & 255;
+      data[o + 3] = 255;
+      shown[i] = latest[i];
+    }
+    nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    shownPalette = latestPalette;
+    if (stale !== true) stale = stale === false ? box : union(stale, box);
   }
 
   // From screen pixels to the canvas's, as the whole picture is fitted.
@@ -101,6 +114,7 @@ export function createPicture(visible, counts) {
   }
   function draw() {
     if (!game.module) return;
+    if (taken) takeIn();
     const v = visible.getContext("2d");
     v.imageSmoothingEnabled = true;
     v.imageSmoothingQuality = "high";

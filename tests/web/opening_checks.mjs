@@ -36,7 +36,8 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
         if (difference > 0) ++differing;
         most = Math.max(most, difference);
       }
-      return { ...frames, differing, most, promptMs: window.zevra.firstPromptMs, longest: window.longestTask };
+      return { ...frames, differing, most, promptMs: window.zevra.firstPromptMs,
+               frameMs: window.zevra.firstFrameMs, longest: window.longestTask };
     });
     await context.close();
     return result;
@@ -50,9 +51,10 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
     if (run.differing > 0) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
-  console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${desktopLike.promptMs.toFixed(0)} ms ` +
-              `after the start at pixel ratio 1 (longest task ${desktopLike.longest.toFixed(0)} ms), ` +
-              `${phone.promptMs.toFixed(0)} ms at pixel ratio 3 with the CPU 4 times slower (longest task ` +
-              `${phone.longest.toFixed(0)} ms): ${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ` +
-              `${phone.frames} frames, the whole picture fitted ${phone.pictures} times`);
+  const figures = (run) => `${run.promptMs.toFixed(0)} ms (the first frame at ${run.frameMs.toFixed(0)} ms, ` +
+    `the longest task ${run.longest.toFixed(0)} ms)`;
+  console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${figures(desktopLike)} after ` +
+              `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
+              `${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ${phone.frames} frames, the whole ` +
+              `picture fitted ${phone.pictures} times`);
 }
