@@ -148,7 +148,9 @@ export function createPicture(visible, counts) {
     stale = true;
     draw();
   }
-  // The whole-number enlargement the picture is drawn with now.
+  // The whole-number enlargement the picture is drawn with now, and the screen it was drawn
+  // from (RGBA), for a look from the console and for the page's test.
   const enlargement = () => [prescaled.width / WIDTH, prescaled.height / HEIGHT];
-  return { take, draw, redraw, enlargement };
+  const screenDrawn = () => nativeContext.getImageData(0, 0, WIDTH, HEIGHT).data;
+  return { take, draw, redraw, enlargement, screenDrawn };
 }

@@ -36,7 +36,14 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
         if (difference > 0) ++differing;
         most = Math.max(most, difference);
       }
-      return { ...frames, differing, most, promptMs: window.zevra.firstPromptMs,
+      // And the screen it was drawn from is the game's.
+      const screen = window.zevra.screen(), from = window.zevra.picture.screenDrawn();
+      let unlike = 0;
+      for (let i = 0; i < screen.indices.length; ++i) {
+        const rgb = screen.palette[screen.indices[i]];
+        if (from[4 * i] !== rgb >> 16 || from[4 * i + 1] !== ((rgb >> 8) & 255) || from[4 * i + 2] !== (rgb & 255)) ++unlike;
+      }
+      return { ...frames, differing, most, unlike, promptMs: window.zevra.firstPromptMs,
                frameMs: window.zevra.firstFrameMs, longest: window.longestTask };
     });
     await context.close();
@@ -48,6 +55,7 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
     if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
     if (run.fitted > run.area * (run.pictures + run.frames / 4))
       fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
+    if (run.unlike > 0) fail(`${what} the picture was drawn from a screen unlike the game's at ${run.unlike} pixels`);
     if (run.differing > 0) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
