@@ -2,6 +2,9 @@
 // changed, and what the canvas shows then is what fitting the whole picture shows; the time to
 // the blank-hole prompt at a pixel ratio of 3 with the CPU slowed 4 times, beside a pixel
 // ratio of 1 at full speed, and the opening's longest task, printed (never a check).
+import { execFileSync } from "node:child_process";
+import { dirname, join } from "node:path";
+
 export async function openingChecks({ browser, origin, prompted, fail }) {
   const errors = [];
   const opening = async (deviceScaleFactor, slowdown) => {
@@ -65,4 +68,46 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
               `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
               `${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ${phone.frames} frames, the whole ` +
               `picture fitted ${phone.pictures} times`);
+}
+
+// The page's enlargement is the game's: the bridge's reading of the game's answer for a few
+// canvas sizes, and the picture's own after a layout, held to the game's prescaleFor as the
+// build for this machine prints it (packaging/prescale_for).
+export async function prescaleChecks({ browser, origin, zevraBinary, prompted, fail }) {
+  const sizes = ["640x350", "641x351", "1280x960", "1440x1080", "100x50", "1170x877", "3840x2160",
+                 "7680x4320", "32000x700", "700x32000"];
+  const tool = join(dirname(zevraBinary), "packaging", "prescale_for");
+  const game = (list) => new Map(execFileSync(tool, list).toString().trim().split("\n").map((line) => {
+    const [width, height, x, y] = line.split(" ").map(Number);
+    return [`${width}x${height}`, [x, y]];
+  }));
+  const expected = game(sizes);
+  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  await page.goto(origin + "/");
+  await prompted(page);
+  const read = await page.evaluate((list) => list.map((size) => {
+    const [width, height] = size.split("x").map(Number);
+    return [size, window.zevra.game.prescale(width, height)];
+  }), sizes);
+  for (const [size, factor] of read)
+    if (JSON.stringify(factor) !== JSON.stringify(expected.get(size)))
+      fail(`for a canvas of ${size} the page enlarges by ${factor}, the game by ${expected.get(size)}`);
+  const drawn = [];
+  for (const viewport of [{ width: 1000, height: 800 }, { width: 1920, height: 1080 }, { width: 500, height: 1200 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction((w) => document.getElementById("screen").style.width !== "" &&
+                                 window.innerWidth === w && window.zevra.counts.layouts > 0, viewport.width);
+    await page.waitForTimeout(200);
+    drawn.push(await page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      return [`${canvas.width}x${canvas.height}`, window.zevra.picture.enlargement()];
+    }));
+  }
+  const drawnExpected = game(drawn.map(([size]) => size));
+  for (const [size, factor] of drawn)
+    if (JSON.stringify(factor) !== JSON.stringify(drawnExpected.get(size)))
+      fail(`a canvas of ${size} is drawn enlarged by ${factor}, the game's enlargement is ${drawnExpected.get(size)}`);
+  await page.close();
+  console.log(`web test: the page's enlargement is the game's for ${sizes.length} canvas sizes and ` +
+              `${drawn.length} layouts (${drawn.map(([size, [x, y]]) => `${size}: ${x} x ${y}`).join(", ")})`);
 }

@@ -21,7 +21,7 @@ import { storageChecks } from "./keep_checks.mjs";
 import { firstVisitChecks, installChecks } from "./install_checks.mjs";
 import { a11yChecks } from "./a11y_checks.mjs";
 import { layoutChecks } from "./layout_checks.mjs";
-import { openingChecks } from "./opening_checks.mjs";
+import { openingChecks, prescaleChecks } from "./opening_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -350,6 +350,7 @@ try {
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
   await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await openingChecks({ browser, origin, prompted, fail });
+  await prescaleChecks({ browser, origin, zevraBinary: zevra, prompted, fail });
   await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
