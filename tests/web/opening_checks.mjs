@@ -52,6 +52,8 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
     await context.close();
     return result;
   };
+  // A first opening compiles the game and fills the caches; both measured ones come after it.
+  await opening(1, 1);
   const desktopLike = await opening(1, 1), phone = await opening(3, 4);
   for (const [what, run] of [["at pixel ratio 1", desktopLike], ["at pixel ratio 3, 4x slower", phone]]) {
     // The whole picture is fitted at a layout only; every other frame redraws its change.
