@@ -1,6 +1,8 @@
 // A game kept whatever the browser's storage does, run by web_test.mjs: storage refused and
 // full, two pages of one browser sharing it, a record of hundreds of thousands of keys
 // restored, and what keeping costs in a burst of keys (printed, never a check).
+import { openAtPrompt } from "./return_checks.mjs";
+
 const jump = (from, to) => `${from}\n${to}\n`;
 const codes = (keys) => Array.from(keys, (c) => (c === "\n" ? 13 : c.charCodeAt(0)));
 const CANNOT_KEEP = "cannot be kept across a reload";
@@ -8,13 +10,7 @@ const WENT_ON = "went on in another tab";
 
 export async function storageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
-  const open = async (context) => {
-    const page = await context.newPage();
-    page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(origin + "/");
-    await prompted(page);
-    return page;
-  };
+  const open = (context) => openAtPrompt(context, origin, prompted, errors);
   const reload = async (page) => { await page.reload(); await prompted(page); };
   const strip = (page) => page.textContent("#notice");
   const keptKeys = (page) => page.evaluate(() => window.zevra.kept.read()?.keys ?? null);

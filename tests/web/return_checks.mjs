@@ -10,16 +10,19 @@ const jump = (from, to) => `${from}\n${to}\n`;
 // The replay question's <Y> on the screen: row 23, columns 46 to 48.
 const yOfQuestion = [372, 315];
 
+// A new page of the context at the origin, once at its first prompt; its errors go to errors.
+export async function openAtPrompt(context, origin, prompted, errors) {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(origin + "/");
+  await prompted(page);
+  return page;
+}
+
 export async function returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
   const desktop = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-  const open = async (context) => {
-    const page = await context.newPage();
-    page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(origin + "/");
-    await prompted(page);
-    return page;
-  };
+  const open = (context) => openAtPrompt(context, origin, prompted, errors);
   const pictureAt = (page, [x, y]) => page.evaluate(([sx, sy]) => {
     const r = document.getElementById("screen").getBoundingClientRect();
     return [r.left + sx * r.width / 640, r.top + sy * r.height / 350];
