@@ -62,7 +62,13 @@ function started(module) {
   game.module = module;
   const keys = kept.load();
   if (keys !== null) {
-    for (const key of keys) module._zevraKey(key & 255, key >> 8);
+    // The game takes at most so many keys at once: a longer record is replayed as far as
+    // that goes, said, and kept afresh from there at the next key.
+    const refused = keys.filter((key) => module._zevraKey(key & 255, key >> 8) === 0).length;
+    if (refused > 0) {
+      kept.inStep = false;
+      strip.stand(`This game was too long to replay whole: its last ${refused} keys were not replayed.`);
+    }
     module._zevraReplayKept();
     kept.replaying = true;
   }

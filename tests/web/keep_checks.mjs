@@ -161,7 +161,21 @@ export async function storageChecks({ browser, origin, headlessDump, waitForPict
   await page.keyboard.type("5\n");
   const onward = await page.evaluate(() => window.zevra.kept.read()?.keys.length);
   if (onward !== longest + 2) fail(`after the long record two more keys make ${onward}`);
+  // Longer than the game takes at once: replayed as far as it goes, and said.
+  const beyond = 262144 + 6;
+  await page.evaluate((keys) => {
+    localStorage.clear();
+    window.zevra.kept.keys = Array.from({ length: keys }, (_, i) => (i % 2 ? 13 : 120));
+    window.zevra.kept.begin();
+  }, beyond);
+  await reload(page);
+  const cut = await strip(page);
+  if (!cut.includes("its last 6 keys were not replayed")) fail(`a record of ${beyond} keys replayed with the strip saying "${cut}"`);
+  await page.keyboard.type("5\n");
+  const afresh = await page.evaluate(() => window.zevra.kept.read()?.keys.length);
+  if (afresh !== 262144 + 2) fail(`after a record cut short two more keys make a record of ${afresh}`);
   await context.close();
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
-  console.log(`web test: a record of ${longest} keys came back whole after a reload and went on`);
+  console.log(`web test: a record of ${longest} keys came back whole after a reload and went on; ` +
+              `one of ${beyond} was replayed as far as the game takes, and said so`);
 }
