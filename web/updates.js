@@ -35,7 +35,8 @@ export function watchForUpdates({ notice, button, gameInProgress }) {
     if (registered.installing) waitingOnce(registered.installing);
     registered.addEventListener("updatefound", () => waitingOnce(registered.installing));
     // The browser looks for a new worker at each load too; this also covers a page left open.
-    return registered.update();
+    // On a first visit the worker was fetched just now.
+    return navigator.serviceWorker.controller ? registered.update() : undefined;
   }).catch(() => {});
   return {
     // Asks the server for a new build (the strip says when one is ready).

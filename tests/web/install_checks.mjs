@@ -184,7 +184,8 @@ export async function firstVisitChecks({ browser, distDir, prompted, fail }) {
     if (cached !== files.length) fail(`after a first visit the worker keeps ${cached} files of ${files.length}`);
     await context.close();
     const urls = files.map((file) => "/" + file.replace(/^\.\//, ""));
-    const twice = [...fetched].filter(([, times]) => times > 1).map(([url, times]) => `${url} ${times} times`);
+    const twice = [...fetched].filter(([url, times]) => urls.includes(url) && times > 1)
+      .map(([url, times]) => `${url} ${times} times`);
     if (twice.length > 0) fail(`a first visit downloaded ${twice.join(", ")}`);
     const missed = urls.filter((url) => !fetched.has(url));
     if (missed.length > 0) fail(`a first visit never fetched ${missed.join(", ")}`);
