@@ -71,6 +71,9 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     const std::string renameFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
                                     "-e trace=rename -e inject=rename:error=EIO";
     const std::string secondRenameFails = renameFails + ":when=2 ";
+    // A frame goes in by a link that takes no file's place: the text's, after the picture's.
+    const std::string secondLinkFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
+                                        "-e trace=link -e inject=link:error=EIO:when=2 ";
     const std::string dump = " --dump shot";
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
@@ -113,6 +116,9 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "cannot write shot.png: File too large", "", "ulimit -f 1; ", false},
         {"frames past the file size limit", "--headless --dump-each empty-frames", "5\n0\nn", 1,
          "cannot write empty-frames/0001.png: File too large", "", "ulimit -f 1; "},
+        // A frame is a pair too: no picture is left without its text.
+        {"a frame's text failing to go in place", "--headless --dump-each empty-frames", "5\n0\nn",
+         1, "cannot write empty-frames/0001.txt: Input/output error", "", secondLinkFails},
         // The blank screen's picture fits in 1,024 bytes, its text does not.
         {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
          1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,

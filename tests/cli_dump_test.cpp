@@ -219,9 +219,6 @@ TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
         << (text == slurp(dir / "first.txt") ? "first" : "second");
 }
 
-// Two --dump-each runs into one empty folder at once: both find it empty, and only one may
-// write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
-// the second runs all its game meanwhile. The first then finds the folder taken and says so.
 // A stop signal ends a run's wait for another run's pair: it ends with 143 and its dump while
 // the other still holds its folder.
 TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
@@ -246,6 +243,9 @@ TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
     EXPECT_TRUE(testing::readIndexedPng((dir / "race.png").string()));
 }
 
+// Two --dump-each runs into one empty folder at once: both find it empty, and only one may
+// write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
+// the second runs all its game meanwhile. The first then finds the folder taken and says so.
 TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
     ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
     fs::create_directories(dir / "frames");

@@ -92,6 +92,7 @@ TEST(Options, SayWhichOptionsGoTogether) {
         {{"--record", "r", "--headless"}, "--record has no meaning with --headless"},
         {{"--headless", "--as-keys"}, "--as-keys has no meaning with --headless"},
         {{"--solve", "5", "--headless", "--dump", "sx"}, "--headless has no meaning with --solve"},
+        {{"--headless", "--keys", "k", "--solve", "5"}, "--headless has no meaning with --solve"},
         {{"--dump", "sx", "--solve", "5"}, "--dump has no meaning with --solve"},
         {{"--solve", "5", "--record", "r.keys"}, "--record has no meaning with --solve"},
         {{"--keys", "nonexist", "--solve", "5"}, "--keys has no meaning with --solve"},
