@@ -55,6 +55,8 @@ public:
     int pegCount() const { return pegCount_; }
     // The number typed at the last source prompt.
     float sourceHole() const { return sourceHole_; }
+    // The message or the rating standing beside the turn's prompts now (empty: none).
+    std::string_view message() const { return message_; }
 
 private:
     Step startUp();
@@ -83,6 +85,7 @@ private:
     // the scroll moves them up with the picture, and the click targets with them.
     long holesDrawnAt_ = 0;
     std::string_view moveMessage_;
+    std::string_view message_;
     std::function<void(Step, const Board&)> stepListener_;
 };
 
