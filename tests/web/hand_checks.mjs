@@ -1,8 +1,9 @@
 // The page in a player's hand, run by web_test.mjs: real touches through the browser's own
 // touch input (one finger, two fingers, a pinch, a two-finger scroll), a tap on <N>; a phone
 // turned on one page and back, the narrowest screen, the strip with every notice at once; the
-// band of readable text on a phone and none on a desktop; the toggles' look; no layout shift
-// from the load to the first prompt; and what the live region says over a game.
+// band of readable text on a phone and none on a desktop; the toggles' look; the picture's
+// focus ring; no layout shift from the load to the first prompt; and what the live region
+// says over a game.
 import { join } from "node:path";
 
 const jump = (from, to) => `${from}\n${to}\n`;
@@ -245,6 +246,37 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
     await desktop.close();
   }
 
+  // ---- The picture's focus ring, for keyboard users, lies outside the picture: its edges,
+  // where the prompts begin, show the same with the ring as without.
+  {
+    const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+    const page = await context.newPage();
+    await page.addInitScript(() => localStorage.removeItem("zevra-game-in-progress"));
+    await page.goto(origin + "/");
+    await prompted(page);
+    await page.keyboard.type("1\n");
+    await waitForPicture(headlessDump("1\n", "ringed"), "the source prompt", page);
+    const edges = async () => {
+      const r = await page.evaluate(() => {
+        const b = document.getElementById("screen").getBoundingClientRect();
+        return { x: Math.ceil(b.left), y: Math.ceil(b.top), right: Math.floor(b.right), bottom: Math.floor(b.bottom) };
+      });
+      const strip = (clip) => page.screenshot({ clip });
+      return Buffer.concat([
+        await strip({ x: r.x, y: r.y, width: 12, height: r.bottom - r.y }),
+        await strip({ x: r.x, y: r.y, width: r.right - r.x, height: 12 }),
+        await strip({ x: r.right - 12, y: r.y, width: 12, height: r.bottom - r.y }),
+        await strip({ x: r.x, y: r.bottom - 12, width: r.right - r.x, height: 12 })]);
+    };
+    const plain = await edges();
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Tab");
+    if (!(await page.evaluate(() => document.getElementById("screen").matches(":focus-visible"))))
+      fail("the picture, reached by Tab, shows no focus ring");
+    if (!plain.equals(await edges())) fail("the picture's focus ring is drawn over the picture's edges");
+    await context.close();
+  }
+
   // ---- No layout shift from the load to the first prompt, on a desktop and on a phone; nor,
   // on a phone, as the band's words come and go over a turn.
   for (const [width, height, mobile] of [[1000, 800, false], [390, 844, true], [844, 390, true]]) {
@@ -319,6 +351,7 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
               `${SIZES.map(([w, h]) => `${w} x ${h}`).join(", ")}: scale 1, nothing cut, the end ` +
               "notice below the rating; every notice in the strip at once, every button on the " +
               "screen; the band on a phone, none on a desktop; the toggles look pressed; no " +
-              "layout shift before the first prompt; the live region tidy, a jump said" +
+              "layout shift before the first prompt; the focus ring off the picture; the live region " +
+              "tidy, a jump said" +
               (shots.length > 0 ? "; screenshots: " + shots.join(" ") : ""));
 }
