@@ -109,6 +109,10 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
     if (seen.scale !== 1) problems.push(`scale ${seen.scale}`);
     if (seen.inner[0] !== width || seen.inner[1] !== height) problems.push(`innerWidth x innerHeight ${seen.inner}`);
     if (seen.scrolled[0] > width || seen.scrolled[1] > height) problems.push(`the page scrolls to ${seen.scrolled}`);
+    // The band shows exactly where a text cell of the picture is under 9 CSS px.
+    const canvas = seen.parts.find((part) => part.name === "screen");
+    const small = (canvas.box[2] - canvas.box[0]) / 80 < 9;
+    if (seen.band !== small) problems.push(`the band ${seen.band ? "shown" : "hidden"} with a cell ${((canvas.box[2] - canvas.box[0]) / 80).toFixed(2)} px wide`);
     for (const part of seen.parts) {
       const [l, t, r, b] = part.box;
       if (l < -0.5 || t < -0.5 || r > width + 0.5 || b > height + 0.5) problems.push(`${part.name} at ${part.box}`);
@@ -121,6 +125,7 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
     const box = (element) => { const r = element.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
     return {
       scale: visualViewport.scale, inner: [innerWidth, innerHeight],
+      band: getComputedStyle(document.getElementById("band")).display !== "none",
       scrolled: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
       parts: [document.getElementById("screen"), document.getElementById("band"), ...document.querySelectorAll("button")]
         .filter(shown).map((element) => ({
