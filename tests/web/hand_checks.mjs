@@ -12,7 +12,7 @@ const nOfQuestion = [428, 315];
 // The rating's row, 22: its cells end at this screen line.
 const ratingBottom = 22 * 14;
 // The sizes the layout test knows, each turned.
-const SIZES = [[320, 480], [360, 640], [390, 844], [768, 1024], [280, 653]];
+const SIZES = [[320, 480], [360, 640], [390, 844], [768, 1024], [1024, 768], [280, 653]];
 
 export async function handChecks({ browser, origin, holePoint, headlessDump, waitForPicture, prompted, fail, shotsDir }) {
   const errors = [];
