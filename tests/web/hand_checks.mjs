@@ -82,8 +82,14 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
       if (left.touching !== 0 || left.waiting !== 0) fail(`after ${what} the page counts ${JSON.stringify(left)}`);
     }
     await waitForPicture(headlessDump("1\n", "touched"), "the board after the multi-finger touches", page);
-    await page.keyboard.type("0\n");
-    await waitForPicture(headlessDump("1\n0\n", "quit-touched"), "the replay question", page);
+    // A finger that goes down on 4 and slides to 5 before it lifts chose 4.
+    const [cx, cy] = await disc(page, 4), [dx, dy] = await disc(page, 5);
+    await fingers(cdp, [[[cx, cy]], [[(cx + dx) / 2, cy]], [[dx, dy]], []]);
+    await page.waitForFunction(() => window.zevra.game.state.step === 3, null, { timeout: 5000 }).catch(() => {});
+    const chosen = await page.evaluate(() => window.zevra.game.state.sourceHole);
+    if (chosen !== 4) fail(`a finger down on 4 and up on 5 chose ${chosen}`);
+    await page.keyboard.type("0\n0\n");
+    await waitForPicture(headlessDump("1\n{Esc}4\n0\n0\n", "quit-touched"), "the replay question", page);
     await page.evaluate(() => { window.stillHere = true; });
     const [nx, ny] = await pictureAt(page, nOfQuestion);
     await fingers(cdp, [[[nx, ny]], []]);
