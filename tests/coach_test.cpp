@@ -3,6 +3,8 @@
 #include "presenters/key_script.hpp"
 #include "support/scenario.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -47,8 +49,8 @@ TEST(Coach, SaysWhatTheBoardOnTheScreenCanComeTo) {
     resetBoard(afterJump);
     afterJump[14] = afterJump[9] = empty;
     const std::vector<std::string> expected = {
-        "",                             // the blank hole is being asked for
-        "Can still be won: 1,550 ways", // the first source prompt
+        "",                                                // the blank hole is being asked for
+        "Can still be won: 1,550 ways - 14 over 9 into 5", // the first source prompt
         outlookLine(positionOf(afterJump)),
         "Left 13 pegs; the best from this start is 1 peg",
     };
@@ -66,6 +68,35 @@ TEST(Coach, SaysWhenTheGameCannotBeWonAndWhenItWasWonAtBest) {
     EXPECT_EQ(outlookLine(0b100'0000'0000'0001), "Cannot be won now: best is 2 pegs left");
 }
 
+// Over every position with a peg: the jump the line names is one the board allows, and after
+// it the best outcome is still within reach (still winnable, or as few pegs); with no jump
+// left, none is named.
+TEST(Coach, NamesAJumpThatKeepsTheBestOutcome) {
+    int named = 0;
+    for (std::size_t each = 1; each < positionCount; ++each) {
+        const auto position = static_cast<Position>(each);
+        const std::string line = outlookLine(position);
+        const auto dash = line.find(" - ");
+        const std::vector<JumpRule> jumps = jumpsOn(position);
+        ASSERT_EQ(dash != std::string::npos, !jumps.empty()) << line;
+        if (jumps.empty()) {
+            continue;
+        }
+        JumpRule told;
+        ASSERT_EQ(std::sscanf(line.c_str() + dash + std::string(" - ").size(), "%d over %d into %d",
+                              &told.from, &told.over, &told.to),
+                  3)
+            << line;
+        ASSERT_NE(std::find(jumps.begin(), jumps.end(), told), jumps.end()) << line;
+        const Outlook before = outlookOf(position);
+        const Outlook after = outlookOf(afterJump(position, told));
+        ASSERT_EQ(after.fewestPegs, before.fewestPegs) << line;
+        ASSERT_EQ(after.waysToWin > 0, before.waysToWin > 0) << line;
+        ++named;
+    }
+    EXPECT_GT(named, 10000);
+}
+
 TEST(Coach, WatchingSilentlyItCanSpeakForTheBoardAtAnyStep) {
     Board board{};
     resetBoard(board);
@@ -76,7 +107,7 @@ TEST(Coach, WatchingSilentlyItCanSpeakForTheBoardAtAnyStep) {
     EXPECT_EQ(coach.lineNow(), "");
     coach.watch(Step::askSourceHole, board);
     coach.watch(Step::askDestinationHole, board);
-    EXPECT_EQ(coach.lineNow(), "Can still be won: 1,550 ways");
+    EXPECT_EQ(coach.lineNow(), "Can still be won: 1,550 ways - 14 over 9 into 5");
     coach.watch(Step::endGame, board);
     EXPECT_EQ(coach.lineNow(), "Left 14 pegs; the best from this start is 1 peg");
     // A new game forgets the old start.

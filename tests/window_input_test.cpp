@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace zevra {
@@ -53,37 +54,49 @@ std::string typedText(const WindowInput& input) {
 
 using Action = WindowInput::Action;
 
-TEST(WindowInput, EveryKeyOfTheKeyTableTypesItsGameKey) {
+// Every key a key script can name, pressed in the window as SDL names it: the game's key, or
+// the window's own command for the two keys the window keeps.
+TEST(WindowInput, EveryNamedKeyTypesItsGameKeyOrIsTheWindowsOwn) {
+    // Where SDL's name for the key is not the key script's.
+    const std::map<std::string_view, const char*> sdlNames = {
+        {"Enter", "Return"},  {"Esc", "Escape"}, {"PgUp", "PageUp"},
+        {"PgDn", "PageDown"}, {"Ins", "Insert"}, {"Del", "Delete"},
+    };
+    const std::map<std::string_view, Action> windowsOwn = {
+        {"F11", Action::toggleFullScreen},
+        {"F12", Action::screenshot},
+    };
+    for (const NamedKey& named : namedKeys) {
+        const auto alias = sdlNames.find(named.name);
+        const std::string sdlName =
+            alias != sdlNames.end() ? alias->second : std::string(named.name);
+        const SDL_Keycode code = SDL_GetKeyFromName(sdlName.c_str());
+        ASSERT_NE(code, SDLK_UNKNOWN)
+            << "SDL has no key " << sdlName << " for {" << named.name << "}";
+        InputTranslation translation;
+        const WindowInput input = translation.translate(keyDown(code));
+        if (const auto own = windowsOwn.find(named.name); own != windowsOwn.end()) {
+            EXPECT_EQ(input.action, own->second) << named.name;
+            EXPECT_TRUE(input.keys.empty()) << named.name;
+            continue;
+        }
+        EXPECT_EQ(input.action, Action::type) << named.name;
+        EXPECT_EQ(input.keys, std::vector<Key>{named.key}) << named.name;
+        EXPECT_EQ(input.pointer, WindowInput::Pointer::keyboardUsed) << named.name;
+        // A held key repeats as the game's key.
+        EXPECT_EQ(translation.translate(keyDown(code, KMOD_NONE, 1)).keys,
+                  std::vector<Key>{named.key})
+            << named.name;
+    }
+}
+
+TEST(WindowInput, KeysWithoutANameTypeNothingOrTheirText) {
     struct Row {
         SDL_Keycode code;
         const char* types;
     };
     const Row table[] = {
-        {SDLK_RETURN, "\n"},
         {SDLK_KP_ENTER, "\n"},
-        {SDLK_BACKSPACE, "{Backspace}"},
-        {SDLK_ESCAPE, "{Esc}"},
-        {SDLK_TAB, "{Tab}"},
-        {SDLK_UP, "{Up}"},
-        {SDLK_DOWN, "{Down}"},
-        {SDLK_LEFT, "{Left}"},
-        {SDLK_RIGHT, "{Right}"},
-        {SDLK_HOME, "{Home}"},
-        {SDLK_END, "{End}"},
-        {SDLK_PAGEUP, "{PgUp}"},
-        {SDLK_PAGEDOWN, "{PgDn}"},
-        {SDLK_INSERT, "{Ins}"},
-        {SDLK_DELETE, "{Del}"},
-        {SDLK_F1, "{F1}"},
-        {SDLK_F2, "{F2}"},
-        {SDLK_F3, "{F3}"},
-        {SDLK_F4, "{F4}"},
-        {SDLK_F5, "{F5}"},
-        {SDLK_F6, "{F6}"},
-        {SDLK_F7, "{F7}"},
-        {SDLK_F8, "{F8}"},
-        {SDLK_F9, "{F9}"},
-        {SDLK_F10, "{F10}"},
         // Keys with a character type it through the text that follows; others type nothing.
         {SDLK_5, ""},
         {SDLK_a, ""},
@@ -100,7 +113,6 @@ TEST(WindowInput, EveryKeyOfTheKeyTableTypesItsGameKey) {
         EXPECT_EQ(input.action, Action::type) << SDL_GetKeyName(row.code);
         EXPECT_EQ(typedText(input), row.types) << SDL_GetKeyName(row.code);
         EXPECT_EQ(input.pointer, WindowInput::Pointer::keyboardUsed) << SDL_GetKeyName(row.code);
-        // A held key repeats as the game's key.
         EXPECT_EQ(typedText(translation.translate(keyDown(row.code, KMOD_NONE, 1))), row.types)
             << SDL_GetKeyName(row.code);
     }

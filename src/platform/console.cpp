@@ -22,9 +22,9 @@ float Console::inputNumber(std::string_view prompt) {
             return parsed.value;
         }
         if (parsed.outcome == ParsedNumber::Outcome::overflow) {
-            screen_.printLine("Overflow");
+            screen_.printLine(lineInputMessages::overflow);
         }
-        screen_.printLine("Redo from start");
+        screen_.printLine(lineInputMessages::redoFromStart);
     }
 }
 

@@ -52,10 +52,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    Rect usableArea() const;
+    static int startDisplay();
+    Rect usableArea(int display) const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
-    void fitToDesktop(const Rect& placed);
+    void fitToDesktop(int display, const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool refit(const Screen& screen, const Rect& target);
     void uploadScreen(const Screen& screen);
@@ -77,8 +78,6 @@ private:
     std::optional<int> scale_;
     Prescale prescale_{0, 0};
     Rect fittedTarget_{};
-    // The window's inside and place before full screen; none for a start in full screen.
-    std::optional<Rect> windowed_;
     std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;

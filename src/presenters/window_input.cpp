@@ -14,7 +14,8 @@ struct SdlKey {
     SDL_Keycode code;
     Key key;
 };
-const std::array<SdlKey, 25> sdlKeys = {{
+// F11 and F12 are the window's own (full screen, screenshot), never the game's.
+constexpr auto sdlKeys = std::to_array<SdlKey>({
     {SDLK_RETURN, keys::enter},
     {SDLK_KP_ENTER, keys::enter},
     {SDLK_BACKSPACE, keys::backspace},
@@ -40,7 +41,7 @@ const std::array<SdlKey, 25> sdlKeys = {{
     {SDLK_F8, keys::function(8)},
     {SDLK_F9, keys::function(9)},
     {SDLK_F10, keys::function(10)},
-}};
+});
 
 WindowInput asking(WindowInput::Action action,
                    WindowInput::Pointer pointer = WindowInput::Pointer::unchanged) {

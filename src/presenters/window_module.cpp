@@ -1,6 +1,7 @@
 #include "presenters/window_module.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/start_failure.hpp"
 
 #ifdef _WIN32
 // On Windows the window is linked into the program: there is no module to load.
@@ -50,16 +51,14 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
         throw cannot("no " + installed.string());
     }
     // Kept loaded for the rest of the run: the presenter's code is in it.
+    errno = 0;
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
+        // No room to map the module or SDL's libraries (the loader says so in its own words):
+        // out of memory, not a window that cannot open.
+        const int loadError = errno;
         const std::string why = ::dlerror();
-        // No room to map the module or SDL's libraries (the loader says so in its own words,
-        // with no error number): out of memory, not a window that cannot open.
-        if (why.ends_with("failed to map segment from shared object") ||
-            why.find(std::strerror(ENOMEM)) != std::string::npos) {
-            throw std::bad_alloc();
-        }
-        throw cannot(why);
+        endStart(why, loadError, cannot(why).what());
     }
     auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
     if (make == nullptr) {

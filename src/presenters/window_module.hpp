@@ -24,6 +24,8 @@ struct WindowSettings {
     // A key script to play back, one key every keyDelayMs while the game waits; the keyboard
     // takes over when it ends, or at the first key typed or click made.
     std::vector<Key> playback;
+    // The script's file, as the notice at the playback's start names it.
+    std::string playbackName;
     int keyDelayMs = defaultKeyDelayMs;
 };
 

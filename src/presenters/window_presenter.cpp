@@ -14,6 +14,7 @@ namespace {
 constexpr auto noticeShownFor = std::chrono::seconds(2);
 constexpr auto pointerShownFor = std::chrono::seconds(2);
 constexpr const char* playbackStoppedNotice = "Playback stopped: your keys from here";
+constexpr const char* playbackEndedNotice = "Playback ended: your keys from here";
 constexpr const char* floodNotice = "Too many keys at once: the last ones were not typed";
 
 // The close request, or SIGINT and SIGTERM, which SDL turns into a quit event that wakes the
@@ -41,6 +42,9 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
     // counted from when the picture it waits on is shown.
     std::optional<Clock::time_point> playbackDue;
     if (playingBack()) {
+        if (playedBack_ == 0) {
+            showNotice("Playing back " + settings_.playbackName + ": any key takes over");
+        }
         present(screen);
         playbackDue = Clock::now() + std::chrono::milliseconds(settings_.keyDelayMs);
     }
@@ -50,8 +54,7 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
             playbackDue.reset();
             // Unless the player took over meanwhile.
             if (playingBack()) {
-                typeAhead_.push(settings_.playback[playedBack_++]);
-                typeAhead_.feed(keys);
+                playBack(wait, keys);
             }
         }
     }
@@ -62,12 +65,34 @@ bool WindowPresenter::playingBack() const {
     return playedBack_ < settings_.playback.size();
 }
 
+// The script's next key, and how far into a line it has typed.
+void WindowPresenter::playBack(KeyWait wait, KeyQueue& keys) {
+    const Key key = settings_.playback[playedBack_++];
+    if (wait != KeyWait::lineInput || key == keys::enter || key == keys::escape) {
+        playbackLine_ = 0;
+    } else if (key == keys::backspace) {
+        playbackLine_ -= std::min<std::size_t>(playbackLine_, 1);
+    } else if (key.character >= ' ') {
+        ++playbackLine_;
+    }
+    typeAhead_.push(key);
+    typeAhead_.feed(keys);
+    if (!playingBack()) {
+        showNotice(playbackEndedNotice);
+    }
+}
+
 // A key from the keyboard or a click. The first during a playback takes the game over: the
-// rest of the script is not played, and this key and the player's after it are typed.
+// rest of the script is not played, and this key and the player's after it are typed, on a
+// fresh line (Esc first) when the script had typed part of one.
 void WindowPresenter::typed(Key key) {
     if (playingBack()) {
         playedBack_ = settings_.playback.size();
         showNotice(playbackStoppedNotice);
+        if (playbackLine_ > 0 && key != keys::escape) {
+            typeAhead_.push(keys::escape);
+        }
+        playbackLine_ = 0;
     }
     // Beyond the type-ahead's bound is a flood, not a person typing: said, never dropped unseen.
     if (!typeAhead_.push(key)) {
@@ -187,6 +212,11 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         pointerHide_.reset();
         break;
     case WindowInput::Action::screenshot:
+        // A stop signal is answered before the next shot of a burst, not after the last: its
+        // quit event waits behind every F12 already queued.
+        if (stopSignal() != 0) {
+            quit();
+        }
         // F12: into the pictures folder, never over a file; a notice says how it went.
         showNotice(saveScreenshot(settings_.screenshotDirectory,
                                   [&] { return canvas_.pictureAsSeen(screen); }));

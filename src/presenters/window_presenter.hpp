@@ -37,6 +37,7 @@ private:
     void act(const WindowInput& input, const Screen& screen);
     void present(const Screen& screen);
     bool playingBack() const;
+    void playBack(KeyWait wait, KeyQueue& keys);
     void typed(Key key);
     void showPointer();
     void hidePointerInFullScreen();
@@ -47,6 +48,8 @@ private:
     InputTranslation input_;
     WindowSettings settings_;
     std::size_t playedBack_ = 0;
+    // The characters the script has typed into the line the game reads now.
+    std::size_t playbackLine_ = 0;
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;
