@@ -1,5 +1,6 @@
 // The headless runner's dumps as a script meets them: the real program's --dump, --dump-each
 // and --dump-frames, their pictures, texts and names.
+#include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/palette.hpp"
 #include "platform/program_exit.hpp"
@@ -8,6 +9,7 @@
 #include "support/program_run.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -128,6 +131,38 @@ TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {
     const ProgramRun again = run("--headless --dump-frames frames", game);
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("already holds frames of another run"), std::string::npos);
+}
+
+// The README and BENCHMARKS give the opening's length as --dump-frames counts it: the pictures
+// before the first one with the blank-hole prompt.
+TEST_F(CliTest, TheDocsCountTheOpeningsPicturesAsDumpFramesWritesThem) {
+    const ProgramRun r = run("--headless --dump-frames frames");
+    ASSERT_EQ(r.status, 3) << r.err;
+    int opening = 0;
+    for (int n = 1;; ++n) {
+        const fs::path text = dir / "frames" / (std::to_string(100000 + n).substr(1) + ".txt");
+        ASSERT_TRUE(fs::exists(text)) << "no picture shows the blank-hole prompt";
+        if (slurp(text).find(std::string(messages::blankHolePrompt)) != std::string::npos) {
+            opening = n - 1;
+            break;
+        }
+    }
+    std::cout << "the opening: " << opening << " pictures\n";
+    for (const char* doc : {ZEVRA_README, ZEVRA_BENCHMARKS}) {
+        const std::string text = slurp(doc);
+        const std::string phrase = "the opening's ";
+        int mentions = 0;
+        for (std::size_t at = text.find(phrase); at != std::string::npos;
+             at = text.find(phrase, at + 1)) {
+            const std::size_t number = at + phrase.size();
+            if (number < text.size() && std::isdigit(static_cast<unsigned char>(text[number]))) {
+                ++mentions;
+                EXPECT_EQ(std::stoi(text.substr(number)), opening) << doc;
+                EXPECT_EQ(text.substr(text.find(' ', number), 9), " pictures") << doc;
+            }
+        }
+        EXPECT_GT(mentions, 0) << doc << " does not say how many pictures the opening has";
+    }
 }
 
 TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {

@@ -59,6 +59,50 @@ TEST(Coach, SaysWhatTheBoardOnTheScreenCanComeTo) {
               presenter.lines[2].starts_with("Can"));
 }
 
+// The coach is one listener among others: a second one on the steps (as the page's mirror),
+// two on the keys and one more on the screen's pictures each hear everything, and the coach
+// still speaks.
+TEST(Coach, IsOneListenerAmongOthersAndEveryOneHears) {
+    class FrameCounter : public AsideRecorder {
+    public:
+        using AsideRecorder::AsideRecorder;
+        void holdFrame(const Screen& screen) override {
+            ++frames;
+            AsideRecorder::holdFrame(screen);
+        }
+        int frames = 0;
+    };
+    FrameCounter presenter("5\n14\n5\n0\ny1\n0\nn");
+    Console console(presenter);
+    Game game(console);
+    std::vector<Step> stepsHeard;
+    game.onStep([&stepsHeard](Step step, const Board&) { stepsHeard.push_back(step); });
+    coachGame(game, console);
+    int newGames = 0;
+    game.onStep([&newGames](Step step, const Board&) { newGames += step == Step::newGame; });
+    std::string keysHeard;
+    std::string keysHeardAgain;
+    console.onKeyReceived([&keysHeard](Key key) { keysHeard += key.character; });
+    console.onKeyReceived([&keysHeardAgain](Key key) { keysHeardAgain += key.character; });
+    int framesHeard = 0;
+    console.screen().onFrame([&framesHeard](const Screen&) { ++framesHeard; });
+    game.play();
+
+    EXPECT_EQ(newGames, 2);
+    ASSERT_FALSE(stepsHeard.empty());
+    EXPECT_EQ(stepsHeard.front(), Step::startUp);
+    EXPECT_EQ(std::count(stepsHeard.begin(), stepsHeard.end(), Step::newGame), 2);
+    EXPECT_EQ(keysHeard, "5\r14\r5\r0\ry1\r0\rn");
+    EXPECT_EQ(keysHeardAgain, keysHeard);
+    EXPECT_GT(framesHeard, 0);
+    EXPECT_EQ(framesHeard, presenter.frames);
+    ASSERT_FALSE(presenter.lines.empty());
+    EXPECT_EQ(presenter.lines[1], "Can still be won: 1,550 ways");
+    EXPECT_NE(std::find(presenter.lines.begin(), presenter.lines.end(),
+                        "Left 13 pegs; the best from this start is 1 peg"),
+              presenter.lines.end());
+}
+
 TEST(Coach, SaysWhenTheGameCannotBeWonAndWhenItWasWonAtBest) {
     // A best game ends with the best there is; two pegs far apart can never become one.
     AsideRecorder best(bestGameKeys(1));

@@ -105,8 +105,8 @@ void Console::followScrollWithClicks() {
 
 std::string Console::pollKey() {
     const auto key = keys_.pop();
-    if (key && keyReceived_) {
-        keyReceived_(*key);
+    if (key) {
+        keyListeners_(*key);
     }
     return key ? key->pollText() : std::string{};
 }
@@ -131,9 +131,7 @@ void Console::busyWait(long count) {
 Key Console::nextKey() {
     for (;;) {
         if (const auto key = keys_.pop()) {
-            if (keyReceived_) {
-                keyReceived_(*key);
-            }
+            keyListeners_(*key);
             return *key;
         }
         followScrollWithClicks();

@@ -16,6 +16,8 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 } // namespace zevra
 #else
 
+#include "presenters/window_module_stamp.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -60,9 +62,17 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
         const std::string why = ::dlerror();
         endStart(why, loadError, cannot(why).what());
     }
+    // A module of another build (an older one installed, say) is refused before anything of it
+    // is called but its stamp.
+    auto* stampOf =
+        reinterpret_cast<WindowModuleStampEntry>(::dlsym(handle, windowModuleStampEntry));
     auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
-    if (make == nullptr) {
-        throw cannot(module.string() + " is not the window module");
+    if (stampOf == nullptr || make == nullptr) {
+        throw cannot(module.string() + " is not a window module of this build");
+    }
+    if (const std::string stamp = stampOf(); stamp != windowModuleStamp()) {
+        throw cannot(module.string() + " is from another build: " + stamp + ", not " +
+                     windowModuleStamp());
     }
     return std::unique_ptr<Presenter>(make(&settings));
 }

@@ -244,11 +244,3 @@ void WindowPresenter::showNotice(const std::string& text) {
 }
 
 } // namespace zevra
-
-#ifndef _WIN32
-// The module's one entry, found by name when the program loads it.
-extern "C" __attribute__((visibility("default"))) zevra::Presenter*
-zevraMakeWindowPresenter(const zevra::WindowSettings* settings) {
-    return new zevra::WindowPresenter(*settings);
-}
-#endif

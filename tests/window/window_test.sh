@@ -276,8 +276,9 @@ start_through() {
 start_through "$(command -v prlimit) --fsize=1024"
 xdotool key F12
 wait_until "$probe" notice "$window" || fail "F12 past the file size limit told nothing"
+# The path stays whole in the band, so the reason may lose its end.
 case "$(tail -n 1 "$work/last-try")" in
-    "No screenshot: "*"File too large") ;;
+    "No screenshot: "*"File too large" | "No screenshot: "*"File too"*...) ;;
     *) fail "F12 past the file size limit said: $(tail -n 1 "$work/last-try")" ;;
 esac
 [ -z "$(ls -A "$work/shots")" ] || fail "F12 past the file size limit left $(ls -A "$work/shots")"
