@@ -97,7 +97,7 @@ TEST(Coach, IsOneListenerAmongOthersAndEveryOneHears) {
     EXPECT_GT(framesHeard, 0);
     EXPECT_EQ(framesHeard, presenter.frames);
     ASSERT_FALSE(presenter.lines.empty());
-    EXPECT_EQ(presenter.lines[1], "Can still be won: 1,550 ways");
+    EXPECT_EQ(presenter.lines[1], "Can still be won: 1,550 ways - 14 over 9 into 5");
     EXPECT_NE(std::find(presenter.lines.begin(), presenter.lines.end(),
                         "Left 13 pegs; the best from this start is 1 peg"),
               presenter.lines.end());

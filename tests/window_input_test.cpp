@@ -4,6 +4,7 @@
 #include "presenters/window_input.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -213,6 +214,19 @@ TEST(WindowInput, TheMouseClicksWithItsLeftButtonAndShowsThePointer) {
     EXPECT_EQ(moved.pointer, WindowInput::Pointer::moved);
 }
 
+// A touch screen's tap comes as the mouse's click, marked as the touch's: a finger's, which
+// reaches the nearest target.
+TEST(WindowInput, ATapIsAClickByAFinger) {
+    InputTranslation translation;
+    EXPECT_FALSE(translation.translate(mouseButton(SDL_BUTTON_LEFT, 10, 20)).byFinger);
+    SDL_Event tap = mouseButton(SDL_BUTTON_LEFT, 10, 20);
+    tap.button.which = SDL_TOUCH_MOUSEID;
+    const WindowInput input = translation.translate(tap);
+    EXPECT_EQ(input.action, Action::click);
+    EXPECT_TRUE(input.byFinger);
+    EXPECT_EQ(input.at, (Point{10, 20}));
+}
+
 } // namespace
 } // namespace zevra
 
@@ -237,6 +251,135 @@ TEST(WindowInput, ThePointerShowsInAWindowAndInFullScreenOnlyWhileTheMouseMoves)
     for (const Row& row : table) {
         EXPECT_EQ(pointerShown(row.fullScreen, row.mouseMoving), row.shown) << row.what;
     }
+}
+
+} // namespace
+} // namespace zevra
+
+namespace zevra {
+namespace {
+
+SDL_Event padButton(SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    event.caxis.value = value;
+    return event;
+}
+
+// A move's direction as a letter, a choice as "A", keys as a script writes them, else "".
+std::string padMeaning(const WindowInput& input) {
+    switch (input.action) {
+    case WindowInput::Action::padMove:
+        return std::string(1, "UDLR"[static_cast<int>(input.towards)]);
+    case WindowInput::Action::padChoose:
+        return "A";
+    case WindowInput::Action::padType: {
+        std::string text;
+        for (const Key key : input.keys) {
+            text += keyScriptText(key);
+        }
+        return text;
+    }
+    default:
+        return "";
+    }
+}
+
+TEST(WindowInput, EachGamepadButtonMovesChoosesOrTypesItsKey) {
+    struct Row {
+        SDL_GameControllerButton button;
+        const char* means;
+    };
+    const Row rows[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "U"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "D"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "L"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "R"},
+        {SDL_CONTROLLER_BUTTON_A, "A"},           {SDL_CONTROLLER_BUTTON_B, "{Backspace}"},
+        {SDL_CONTROLLER_BUTTON_START, "\n"},      {SDL_CONTROLLER_BUTTON_Y, "Y"},
+        {SDL_CONTROLLER_BUTTON_X, "N"},           {SDL_CONTROLLER_BUTTON_GUIDE, ""},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+    };
+    for (const Row& row : rows) {
+        InputTranslation translation;
+        EXPECT_EQ(padMeaning(translation.translate(padButton(row.button))), row.means)
+            << "button " << static_cast<int>(row.button);
+    }
+}
+
+// The README's gamepad table names what each button types: a key by its script name, or a
+// character.
+TEST(WindowInput, TheReadmesGamepadTableIsTheButtonsOwn) {
+    std::ifstream file(ZEVRA_README);
+    ASSERT_TRUE(file);
+    std::map<std::string, std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| gamepad |", 0) == 0) {
+            inTable = true;
+        } else if (inTable && line.rfind("| ", 0) == 0) {
+            const std::size_t bar = line.find(" | ", 2);
+            rows[line.substr(2, bar - 2)] = line.substr(bar + 3, line.size() - bar - 5);
+        } else if (inTable && line.rfind("|---", 0) != 0) {
+            break;
+        }
+    }
+    const std::pair<const char*, SDL_GameControllerButton> buttons[] = {
+        {"B", SDL_CONTROLLER_BUTTON_B},
+        {"Start", SDL_CONTROLLER_BUTTON_START},
+        {"Y", SDL_CONTROLLER_BUTTON_Y},
+        {"X", SDL_CONTROLLER_BUTTON_X},
+    };
+    for (const auto& [name, button] : buttons) {
+        ASSERT_TRUE(rows.contains(name)) << name;
+        const std::string& says = rows[name];
+        const std::optional<Key> key =
+            says.size() == 1 ? std::optional(Key::typed(says[0])) : keyNamed(says);
+        ASSERT_TRUE(key) << name << ": " << says;
+        EXPECT_EQ(gamepadButton(button).keys, std::vector<Key>{*key}) << name << ": " << says;
+    }
+    EXPECT_EQ(gamepadButton(SDL_CONTROLLER_BUTTON_A).action, Action::padChoose);
+    ASSERT_TRUE(rows.contains("A"));
+    EXPECT_NE(rows["A"].find("highlight"), std::string::npos);
+}
+
+TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
+    InputTranslation translation;
+    auto moves = [&](SDL_GameControllerAxis axis, Sint16 value) {
+        return padMeaning(translation.translate(stick(axis, value)));
+    };
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 6000), "") << "a wobble is no push";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "R");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 32767), "") << "held, not pushed again";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 12000), "") << "not yet back";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "") << "not back in between";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, -20000), "U") << "each axis on its own";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 0), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, -32768), "L");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 100), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 30000), "D");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), "") << "a trigger moves nothing";
+}
+
+TEST(WindowInput, AGamepadComingOrGoingIsNamedByItsDevice) {
+    InputTranslation translation;
+    SDL_Event event = ofType(SDL_CONTROLLERDEVICEADDED);
+    event.cdevice.which = 3;
+    const WindowInput added = translation.translate(event);
+    EXPECT_EQ(added.action, Action::padAdded);
+    EXPECT_EQ(added.device, 3);
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.which = 7;
+    const WindowInput removed = translation.translate(event);
+    EXPECT_EQ(removed.action, Action::padRemoved);
+    EXPECT_EQ(removed.device, 7);
 }
 
 } // namespace

@@ -89,6 +89,10 @@ SdlVideo::SdlVideo() {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game waits for a key and nothing moves meanwhile: the screen may blank and the
+    // monitor sleep, as over any other waiting program. (Asked for before SDL starts: SDL's
+    // own suspension, once made, was not lifted by SDL_EnableScreenSaver under X.)
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #ifdef _WIN32
     // The program's manifest makes it aware of each monitor's scale: SDL is told so too, and
     // sizes its window in the display's own pixels, which the game fills crisp itself.
@@ -272,9 +276,8 @@ void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
     }
 }
 
-std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
-                                              Point inWindow) const {
-    // Window points to the renderer's output pixels (they differ on a high-density display).
+// Window points to the renderer's output pixels (they differ on a high-density display).
+Point WindowCanvas::outputPointFor(Point inWindow) const {
     int windowWidth = 0;
     int windowHeight = 0;
     int outputWidth = 0;
@@ -282,11 +285,57 @@ std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targe
     SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0) {
-        return {};
+        return Point{-1, -1};
     }
-    const Point output{inWindow.x * outputWidth / windowWidth,
-                       inWindow.y * outputHeight / windowHeight};
-    return keysForClick(targets, output, fitDisplayAspect(outputWidth, outputHeight));
+    return Point{inWindow.x * outputWidth / windowWidth, inWindow.y * outputHeight / windowHeight};
+}
+
+std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets, Point inWindow,
+                                              bool byFinger) const {
+    const Point output = outputPointFor(inWindow);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    // The keypad lies over the picture's bottom band: its keys come first.
+    if (keypadShown_) {
+        if (const auto key = keypadKeyAt(keypadLayout(outputWidth, outputHeight), output)) {
+            return {keypadKeys[*key].key};
+        }
+    }
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    return byFinger ? keysForTap(targets, output, target) : keysForClick(targets, output, target);
+}
+
+std::vector<FocusItem> WindowCanvas::focusItems(std::span<const ClickTarget> targets) const {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    std::vector<FocusItem> items;
+    for (const ClickTarget& clickTarget : targets) {
+        items.push_back(FocusItem{targetOnPicture(clickTarget, target), clickTarget.keys});
+    }
+    if (keypadShown_) {
+        const KeypadLayout layout = keypadLayout(outputWidth, outputHeight);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            items.push_back(FocusItem{layout.keys[i], {keypadKeys[i].key}});
+        }
+    }
+    return items;
+}
+
+void WindowCanvas::showKeypad(bool shown) {
+    if (shown != keypadShown_) {
+        keypadShown_ = shown;
+        windowChanged_ = true;
+    }
+}
+
+void WindowCanvas::setHighlight(const std::optional<Rect>& place) {
+    if (place != highlight_) {
+        highlight_ = place;
+        windowChanged_ = true;
+    }
 }
 
 bool WindowCanvas::fullScreen() const {

@@ -88,7 +88,8 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
-    if (!windowChanged_ && presentedRevision_ == screen.revision() && !notice_ &&
+    const bool overlaid = notice_ || keypadShown_ || highlight_;
+    if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid &&
         presentBlink(screen, cursor, target)) {
         return;
     }
@@ -100,6 +101,12 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), fitted ? fitted_.get() : screenTexture_.get(), nullptr,
                    &destination);
+    if (keypadShown_) {
+        drawKeypad(outputWidth, outputHeight);
+    }
+    if (highlight_) {
+        drawHighlight(*highlight_);
+    }
     if (notice_) {
         drawNotice(target);
     }

@@ -132,7 +132,56 @@ void WindowPresenter::offerClicks(std::span<const ClickTarget> targets) {
 }
 
 void WindowPresenter::present(const Screen& screen) {
+    showHighlight();
     canvas_.present(screen, blink_.shown(screen));
+}
+
+// The highlight follows the places as they show now: the window may have changed its size, the
+// game its targets, the keypad its place.
+void WindowPresenter::showHighlight() {
+    if (!highlighted_) {
+        canvas_.setHighlight(std::nullopt);
+        return;
+    }
+    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
+    if (items.empty()) {
+        canvas_.setHighlight(std::nullopt);
+        return;
+    }
+    const std::size_t at = focusedItem(items, *highlighted_);
+    highlighted_ = items[at].keys;
+    canvas_.setHighlight(items[at].place);
+}
+
+// The first button shows the keypad and the highlight; the highlight moves, or what it stands
+// on is typed, or the button's own key.
+void WindowPresenter::gamepadUsed(const WindowInput& input) {
+    canvas_.showKeypad(true);
+    if (!highlighted_) {
+        highlighted_.emplace();
+    }
+    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
+    const std::size_t at = focusedItem(items, *highlighted_);
+    switch (input.action) {
+    case WindowInput::Action::padMove:
+        if (!items.empty()) {
+            highlighted_ = items[focusMoved(items, at, input.towards)].keys;
+        }
+        break;
+    case WindowInput::Action::padChoose:
+        if (!items.empty()) {
+            highlighted_ = items[at].keys;
+            for (const Key key : items[at].keys) {
+                typed(key);
+            }
+        }
+        break;
+    default:
+        for (const Key key : input.keys) {
+            typed(key);
+        }
+        break;
+    }
 }
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
@@ -156,9 +205,9 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue* keys,
     int got = 0;
     if (wake) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long>(left.count(), 0)));
+        got = gamepads_.waitEvent(event, static_cast<int>(std::max<long>(left.count(), 0)));
     } else {
-        got = SDL_WaitEvent(&event);
+        got = gamepads_.waitEvent(event, std::nullopt);
     }
     if (got != 0) {
         act(input_.translate(event), screen);
@@ -198,14 +247,37 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         canvas_.changed();
         break;
     case WindowInput::Action::type:
+        // A key from the keyboard: the keypad and the highlight are not needed.
+        if (!input.keys.empty()) {
+            canvas_.showKeypad(false);
+            highlighted_.reset();
+        }
         for (const Key key : input.keys) {
             typed(key);
         }
         break;
-    case WindowInput::Action::click:
-        for (const Key key : canvas_.keysForClickAt(clickTargets_, input.at)) {
+    case WindowInput::Action::click: {
+        const std::vector<Key> keys =
+            canvas_.keysForClickAt(clickTargets_, input.at, input.byFinger);
+        // A click that types nothing is a player looking for something to click: the keypad.
+        if (keys.empty()) {
+            canvas_.showKeypad(true);
+        }
+        for (const Key key : keys) {
             typed(key);
         }
+        break;
+    }
+    case WindowInput::Action::padMove:
+    case WindowInput::Action::padChoose:
+    case WindowInput::Action::padType:
+        gamepadUsed(input);
+        break;
+    case WindowInput::Action::padAdded:
+        gamepads_.added(input.device);
+        break;
+    case WindowInput::Action::padRemoved:
+        gamepads_.removed(input.device);
         break;
     case WindowInput::Action::toggleFullScreen:
         canvas_.toggleFullScreen();

@@ -5,6 +5,7 @@
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
 #include "presenters/window_canvas.hpp"
+#include "presenters/window_gamepads.hpp"
 #include "presenters/window_input.hpp"
 #include "presenters/window_module.hpp"
 
@@ -42,9 +43,12 @@ private:
     void showPointer();
     void hidePointerInFullScreen();
     void showNotice(const std::string& text);
+    void gamepadUsed(const WindowInput& input);
+    void showHighlight();
     std::optional<Clock::time_point> nextTimer() const;
 
     WindowCanvas canvas_;
+    WindowGamepads gamepads_;
     InputTranslation input_;
     WindowSettings settings_;
     std::size_t playedBack_ = 0;
@@ -53,6 +57,8 @@ private:
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;
+    // What the gamepad's highlight stands on, by what it types; none until a gamepad is used.
+    std::optional<std::vector<Key>> highlighted_;
     std::optional<Clock::time_point> pointerHide_;
     std::optional<Clock::time_point> noticeUntil_;
 };
