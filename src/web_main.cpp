@@ -8,8 +8,10 @@
 #include "presenters/web_presenter.hpp"
 #include "rules/analysis.hpp"
 
+#include <algorithm>
 #include <array>
 #include <emscripten.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,6 +42,79 @@ std::array<int, 4> replayQuestionOf(const zevra::Game& game) {
         return {};
     }
     return {box->topLeft.x, box->topLeft.y, box->width, box->height};
+}
+
+// ---- The screen's words and the jumps, told to the page.
+
+// The line the game reads now (its question and what is typed so far, up to the cursor at
+// least), its row and the cursor's place in it, and the game's message or rating; at the end,
+// the replay question.
+zevra::page::TextLines textLinesOf(const zevra::Game& game, const zevra::Screen& screen) {
+    zevra::page::TextLines lines;
+    lines.message = std::string(game.message());
+    switch (game.currentStep()) {
+    case zevra::Step::newGame:
+    case zevra::Step::askSourceHole:
+    case zevra::Step::askDestinationHole: {
+        const zevra::TextPosition at = screen.cursor();
+        int end = at.column - 1;
+        for (int column = 1; column <= zevra::textColumns; ++column) {
+            if (screen.cellText(at.row, column) != ' ') {
+                end = std::max(end, column);
+            }
+        }
+        for (int column = 1; column <= end; ++column) {
+            lines.prompt += screen.cellText(at.row, column);
+        }
+        lines.row = at.row;
+        lines.cursor = at.column - 1;
+        break;
+    }
+    case zevra::Step::endGame:
+        lines.prompt = std::string(zevra::messages::playAgain);
+        break;
+    default:
+        break;
+    }
+    return lines;
+}
+
+void tellTextLinesWhenChanged(const zevra::page::TextLines& lines) {
+    static zevra::page::TextLines told;
+    if (lines != told) {
+        told = lines;
+        zevra::page::tellTextLines(lines);
+    }
+}
+
+// The jump between the board before a destination was asked and the board after it: the one
+// of the jump table whose peg left its hole, whose jumped peg went and whose landing hole
+// filled; none when the board stayed as it was.
+std::optional<zevra::JumpRule> jumpBetween(const zevra::Board& before, const zevra::Board& after) {
+    const auto at = [](const zevra::Board& board, int hole) {
+        return board[static_cast<std::size_t>(hole)];
+    };
+    for (const zevra::JumpRule& rule : zevra::jumpTable) {
+        if (at(before, rule.from) == zevra::peg && at(after, rule.from) == zevra::empty &&
+            at(before, rule.over) == zevra::peg && at(after, rule.over) == zevra::empty &&
+            at(before, rule.to) == zevra::empty && at(after, rule.to) == zevra::peg) {
+            return rule;
+        }
+    }
+    return std::nullopt;
+}
+
+// Watches the steps for jumps made, and tells the page of each.
+void watchForJumps(zevra::Step step, const zevra::Board& board) {
+    static zevra::Board beforeDestination{};
+    if (step == zevra::Step::askDestinationHole) {
+        beforeDestination = board;
+    } else if (step == zevra::Step::redrawBoard) {
+        if (const auto jump = jumpBetween(beforeDestination, board)) {
+            zevra::page::tellJump(jump->from, jump->over, jump->to, zevra::countPegsOn(board));
+        }
+        beforeDestination = board;
+    }
 }
 
 } // namespace
@@ -92,6 +167,9 @@ int main() {
     // The page keeps the keys of the game in progress, which determine it, to replay them
     // after a reload.
     console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
+    presenter.onPresent(
+        [](const zevra::Screen& screen) { tellTextLinesWhenChanged(textLinesOf(game, screen)); });
+    game.onStep(watchForJumps);
     game.onStep([](zevra::Step step, const zevra::Board&) {
         if (step == zevra::Step::newGame) {
             zevra::page::tellNewGame();

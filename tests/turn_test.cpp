@@ -217,3 +217,67 @@ TEST(TypeAhead, KeysTypedDuringAPauseAreReadInOrder) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+// Keeps, at each wait for input and each pause, the message the game says stands beside the
+// turn, with the screen's row 22 from column 30 then.
+class MessageWatcher : public HeadlessPresenter {
+public:
+    explicit MessageWatcher(std::string_view script)
+        : HeadlessPresenter(std::get<std::vector<Key>>(parseKeyScript(script))) {}
+    void inputAwaited(const Screen& screen) override {
+        keep(screen);
+        HeadlessPresenter::inputAwaited(screen);
+    }
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
+        keep(screen);
+        HeadlessPresenter::pause(length, screen, keys);
+    }
+    const Game* game = nullptr;
+    std::vector<std::string> told;
+    std::vector<std::string> shown;
+
+private:
+    void keep(const Screen& screen) {
+        told.emplace_back(game->message());
+        std::string row;
+        for (int column = 30; column <= textColumns; ++column) {
+            row += screen.cellText(22, column);
+        }
+        shown.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    }
+};
+
+// The game's message is the one on the screen: a move's message from its pause until the next
+// source is entered, none at a fresh prompt, the rating at the end.
+TEST(Turn, TheMessageToldIsTheOneShown) {
+    MessageWatcher watcher("1\n7\n4\n1\n0\n");
+    Console console(watcher);
+    Game game(console);
+    watcher.game = &game;
+    try {
+        game.play();
+    } catch (const ProgramExit&) {
+        // The script runs out at the replay question.
+    }
+    EXPECT_EQ(watcher.told, watcher.shown);
+    const std::vector<std::string> expected = {
+        "",
+        "",
+        "No where to jump!",
+        "No where to jump!",
+        "",
+        "",
+        "GIVE IT UP WHILE YOU HAVE YOUR DIGNITY!",
+    };
+    // The title's pauses come first; only the waits from the blank-hole prompt on are compared.
+    ASSERT_GE(watcher.told.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(watcher.told.end() - static_cast<long>(expected.size()),
+                                       watcher.told.end()),
+              expected);
+}
+
+} // namespace
+} // namespace zevra

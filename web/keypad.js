@@ -1,5 +1,8 @@
 // The keypad for devices without a keyboard: each button types its key. Shown at first on a
-// device whose pointer is a finger, and at the first touch anywhere but on its own toggle.
+// device whose pointer is a finger (index.html decides before the first paint), and at the
+// first touch anywhere but on its own toggle.
+import { onPress } from "./taps.js";
+
 const PAD = [["1", [49, 0]], ["2", [50, 0]], ["3", [51, 0]], ["4", [52, 0]], ["5", [53, 0]],
              ["6", [54, 0]], ["7", [55, 0]], ["8", [56, 0]], ["9", [57, 0]], ["0", [48, 0]],
              [".", [46, 0]], ["-", [45, 0]], ["Backspace", [8, 0], "\u232b"],
@@ -11,7 +14,7 @@ export function createKeypad({ keypad, toggle, typeKey, relayout }) {
     const button = document.createElement("button");
     button.textContent = shown || name;
     button.setAttribute("aria-label", name);
-    button.addEventListener("pointerdown", (event) => {
+    onPress(button, (event) => {
       event.preventDefault();
       typeKey(key);
     });
@@ -20,9 +23,10 @@ export function createKeypad({ keypad, toggle, typeKey, relayout }) {
     keypad.appendChild(button);
   }
   const state = {
-    shown: window.matchMedia("(pointer: coarse)").matches,
+    shown: document.documentElement.dataset.keypad === "on",
     show(shown) {
       state.shown = shown;
+      document.documentElement.dataset.keypad = shown ? "on" : "off";
       toggle.setAttribute("aria-pressed", String(shown));
       relayout();
     },

@@ -1,39 +1,67 @@
 // What the picture says, for screen readers: each new line of the prompt rows (from row 11
-// down) as it appears, and, while the board is shown, which holes hold pegs and, at the
-// destination prompt, which peg moves.
+// down) as it appears, each jump made, and, while the board is shown, which holes hold pegs
+// and, at the destination prompt, which peg moves.
 import { HOLES, STEP, game, holdsPeg } from "./bridge.js";
+
+// At the destination prompt, the peg chosen to move ("" at any other step).
+export function movingPeg({ step, sourceHole }) {
+  return step === STEP.destination && sourceHole > 0 ? `Moving the peg in hole ${sourceHole}.` : "";
+}
+
+// A jump the game made, in words.
+export function jumpSaid(from, over, into, pegsLeft) {
+  return `The peg in ${from} jumped over ${over} into ${into}; ` +
+         `${pegsLeft} ${pegsLeft === 1 ? "peg" : "pegs"} left.`;
+}
+
+// Lines said one after another: runs of spaces as one, and a full stop only after a line that
+// does not end in its own punctuation.
+export function spoken(lines) {
+  return lines.map((line) => line.replace(/\s+/g, " ").trim()).filter((line) => line !== "")
+    .map((line) => (/[.?!:;]$/.test(line) ? line : line + ".")).join(" ");
+}
 
 export function description({ step, pegs, sourceHole }) {
   if (step === STEP.starting || step === STEP.blankHole) return "The Zevra Game";
   const held = [];
   for (let hole = 1; hole <= HOLES; ++hole) if (holdsPeg(pegs, hole)) held.push(hole);
   const empty = HOLES - held.length;
-  let text = `The Zevra Game. Pegs in holes ${held.join(", ") || "none"}; ` +
-             `${empty} ${empty === 1 ? "hole" : "holes"} empty.`;
-  if (step === STEP.destination && sourceHole > 0) text += ` Moving the peg in hole ${sourceHole}.`;
-  return text;
+  const moving = movingPeg({ step, sourceHole });
+  return `The Zevra Game. Pegs in holes ${held.join(", ") || "none"}; ` +
+         `${empty} ${empty === 1 ? "hole" : "holes"} empty.` + (moving ? " " + moving : "");
 }
 
 // `live` is the region a screen reader reads out, `visible` the picture it describes;
-// `coachSaying` gives the coach's line when it is on ("" otherwise).
-export function createScreenReader({ live, visible, coachSaying }) {
-  let spoken = [];
+// `coachSaying` gives the coach's line when it is on ("" otherwise); `textLines` the game's
+// text lines (the row it asks on and its cursor).
+export function createScreenReader({ live, visible, coachSaying, textLines }) {
+  let said = [];
+  let jump = "";
   return {
-    // The game reached a new step or wait: what is new on the screen is said.
+    // The game reached a new step or wait: what is new on the screen is said, after the jump
+    // that led here. On the row the game asks on, only what stands before the cursor is the
+    // question: a question asked again over a line typed before it is no news.
     stateShown() {
-      const text = game.screenText();
+      const text = game.screenText(), { row: askedRow, cursor } = textLines();
       const lines = [];
-      for (let row = 0; row < 25; ++row) lines.push(text.substr(row * 80, 80).trimEnd());
-      const news = lines.filter((line, row) => row >= 11 && line !== "" && line !== spoken[row]);
-      spoken = lines;
+      for (let row = 0; row < 25; ++row) {
+        const line = text.substr(row * 80, 80);
+        lines.push((row + 1 === askedRow && cursor >= 0 ? line.slice(0, cursor) : line).trimEnd());
+      }
+      const news = lines.filter((line, row) => row >= 11 && line !== "" && line !== said[row]);
+      said = lines;
+      if (jump !== "") news.unshift(jump);
+      jump = "";
       // The coach's line, when it is on, is said with each new prompt.
       const coach = coachSaying();
       if (news.length > 0 && coach !== "") news.push(coach);
-      if (news.length > 0) live.textContent = news.join(". ");
+      if (news.length > 0) live.textContent = spoken(news);
       visible.setAttribute("aria-label", description(game.state));
     },
+    // A jump made: said with what the screen says next.
+    jumped(from, over, into, pegsLeft) { jump = jumpSaid(from, over, into, pegsLeft); },
     say(line) {
-      if (line !== "") live.textContent = line;
+      if (line !== "") live.textContent = spoken([line]);
     },
   };
 }

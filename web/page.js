@@ -6,15 +6,16 @@
 import { HEIGHT, STEP, game } from "./bridge.js";
 import { kept } from "./kept.js";
 import { createKeypad } from "./keypad.js";
-import { arrange, place } from "./layout.js";
+import { fitCanvas, pictureBox, place } from "./layout.js";
+import { createBand } from "./band.js";
 import { createScreenReader } from "./live.js";
 import { createPicture } from "./picture.js";
 import { createStrip } from "./strip.js";
+import { onPress, touchesNow } from "./taps.js";
 import { watchForUpdates } from "./updates.js";
 
 const visible = document.getElementById("screen");
 const keypadElement = document.getElementById("keypad");
-const controls = document.getElementById("controls");
 const keypadToggle = document.getElementById("keypad-toggle");
 const fullButton = document.getElementById("full");
 const strip = createStrip(document.getElementById("notice"));
@@ -24,9 +25,13 @@ const coachLine = document.getElementById("coach-line");
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
 const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0 };
 const picture = createPicture(visible, counts);
+const band = createBand({ prompt: document.getElementById("band-prompt"),
+                         message: document.getElementById("band-message"),
+                         moving: document.getElementById("band-moving") });
 const reader = createScreenReader({
   live: document.getElementById("live"), visible,
   coachSaying: () => (coachOn ? coachLine.textContent : ""),
+  textLines: () => band.lines,
 });
 
 // The game's calls into the page.
@@ -46,6 +51,11 @@ const zevraPage = {
       window.zevra.firstPromptMs = performance.now();
     }
     reader.stateShown();
+    band.stateShown(game.state);
+  },
+  textLines: (prompt, row, cursor, message) => band.textLines({ prompt, row, cursor, message }),
+  jumped(from, over, into, pegsLeft) {
+    if (!kept.replaying) reader.jumped(from, over, into, pegsLeft);
   },
   keyReceived: (character, scanCode) => kept.received(character, scanCode),
   newGame() {
@@ -90,12 +100,9 @@ function frame() {
 function layout() {
   layoutPending = false;
   ++counts.layouts;
-  const { width, height } = arrange({ visible, keypad: keypadElement, controls }, keypad.shown);
   placeEndNotice();
-  const ratio = window.devicePixelRatio || 1;
-  // A canvas given its size again is cleared: the picture is drawn again in the same task.
-  visible.width = Math.round(width * ratio); visible.height = Math.round(height * ratio);
-  picture.redraw();
+  // A canvas given a new size is cleared: the picture is drawn again in the same task.
+  if (fitCanvas(visible)) picture.redraw();
 }
 // However many resize events come, the layout is made once, at the next display frame.
 function layoutAtNextFrame() {
@@ -182,13 +189,14 @@ function ended(questionBox) {
   document.getElementById("again").focus();
   document.title = "The Zevra Game (ended)";
 }
-// Over the question's band of the picture, across its width, and at least a finger high.
+// Over the question's band of the picture, across its width, and at least a finger high; it
+// grows downwards only, and begins a pixel below the question's top, so that its edge never
+// touches the line above (the rating).
 function placeEndNotice() {
   if (endQuestion === null) return;
   const [, y, , height] = endQuestion;
-  const rect = { left: parseFloat(visible.style.left), top: parseFloat(visible.style.top),
-                 width: parseFloat(visible.style.width), height: parseFloat(visible.style.height) };
-  const top = rect.top + y * rect.height / HEIGHT;
+  const rect = pictureBox(visible);
+  const top = Math.ceil(rect.top + y * rect.height / HEIGHT) + 1;
   place(endNotice, rect.left, top, rect.width, Math.max(height * rect.height / HEIGHT, 44));
 }
 const AGAIN = new Set([13, 89, 121]);
@@ -216,8 +224,7 @@ const canvasPoint = (event) => {
   return [Math.floor((event.clientX - rect.left) * visible.width / rect.width),
           Math.floor((event.clientY - rect.top) * visible.height / rect.height)];
 };
-visible.addEventListener("pointerdown", (event) => {
-  if (event.button !== 0) return;
+onPress(visible, (event) => {
   const [x, y] = canvasPoint(event);
   event.preventDefault();
   focusGame();
@@ -232,6 +239,9 @@ visible.addEventListener("pointermove", (event) => {
   visible.style.cursor = game.clickTargetAt(x, y, visible.width, visible.height) ? "pointer" : "";
 });
 window.addEventListener("resize", layoutAtNextFrame);
+// The CSS lays the picture out; its box changing (a turn, the keypad, a notice) gives the
+// canvas its pixels again.
+new ResizeObserver(layoutAtNextFrame).observe(visible);
 // The game takes the focus without a ring: the ring is for keyboard users, who get it as they
 // move the focus (and keep it when a control they pressed gives the focus back).
 function focusGame() {
@@ -243,14 +253,17 @@ if (fullScreen) fullButton.addEventListener("click", backToGame(toggleFullScreen
 keypadToggle.addEventListener("click", backToGame(() => keypad.show(!keypad.shown)));
 coachToggle.addEventListener("click", backToGame(() => showCoach(!coachOn)));
 // Another game: the page again, from the browser's cache (or the service worker's) offline;
-// the notice's button or a tap anywhere on it.
-endNotice.addEventListener("click", playAgain);
+// the notice's button or a press anywhere on it, begun on it once it was there (the tap on
+// <N> that brought it takes no second answer from it), or the keyboard on its button.
+onPress(endNotice, playAgain);
+endNotice.addEventListener("click", (event) => { if (event.detail === 0) playAgain(); });
 
 // ---- Start. A game that fails to start (a damaged file kept by the service worker or the
 // browser) drops the kept files, says so and loads them again from the network, once.
 const RELOADED = "zevra-reloaded-after";
 const FILES = ["./", "index.html", "page.js", "bridge.js", "kept.js", "keypad.js", "layout.js",
-               "live.js", "picture.js", "strip.js", "updates.js", "zevra.js", "zevra.wasm"];
+               "live.js", "picture.js", "strip.js", "taps.js", "band.js", "updates.js", "zevra.js",
+               "zevra.wasm"];
 function storage() {
   try { return window.sessionStorage; } catch { return null; }
 }
@@ -295,7 +308,7 @@ function start() {
 
 // What the page and the game did, for the test and for a look from the console.
 window.zevra = {
-  counts, game, kept, picture,
+  counts, game, kept, picture, touchesNow,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   longestKeyRun: () => game.longestKeyRun(),

@@ -165,6 +165,7 @@ Step Game::startUp() {
 }
 
 Step Game::newGame() {
+    message_ = {};
     resetBoard(board_);
     screen_.clearScreen();
     replayQuestionShown_ = false;
@@ -202,6 +203,7 @@ Step Game::askSourceHole() {
     // Columns 30 to 49 go too: a message stays in view until the next source is entered.
     screen_.moveCursor(destinationRow, 1);
     screen_.printLine(blanks(49));
+    message_ = {};
     if (sourceHole_ == 0) {
         // Rate the board on the screen, also when no turn of this game has counted it yet.
         pegCount_ = countPegsOn(board_);
@@ -261,6 +263,7 @@ Step Game::showMessage(std::string_view message) {
 Step Game::showMoveMessage() {
     screen_.moveCursor(destinationRow, messageColumn);
     screen_.printLine(moveMessage_);
+    message_ = moveMessage_;
     console_.busyWait(messagePause);
     return Step::askSourceHole;
 }
@@ -281,6 +284,7 @@ Step Game::endGame() {
     if (const auto rating = ratingMessage(pegCount_)) {
         screen_.moveCursor(ratingRow, ratingColumn);
         screen_.printLine(*rating);
+        message_ = *rating;
     }
     screen_.moveCursor(replayRow, replayColumn);
     screen_.printLine(messages::playAgain);

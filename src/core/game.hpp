@@ -93,6 +93,8 @@ public:
     int pegCount() const { return pegCount_; }
     // The number typed at the last source prompt.
     float sourceHole() const { return sourceHole_; }
+    // The message or the rating standing beside the turn's prompts now (empty: none).
+    std::string_view message() const { return message_; }
     // Where the replay question stands on the screen while it is there (from its asking to the
     // next game's clear screen, the end of the run included); none otherwise.
     std::optional<ScreenBox> replayQuestion() const;
@@ -118,6 +120,7 @@ private:
     // the scroll moves them up with the picture, and the click targets with them.
     long holesDrawnAt_ = 0;
     std::string_view moveMessage_;
+    std::string_view message_;
     bool replayQuestionShown_ = false;
     Listeners<Step, const Board&> stepListeners_;
 };

@@ -30,6 +30,12 @@ EM_JS(void, tellPageTheGameEnded, (int status, const int* box), {
 EM_JS(void, tellPageTheCoachLine, (const char* line), {
     Module.zevraPage.coachLine(UTF8ToString(line));
 });
+EM_JS(void, tellPageTheTextLines, (const char* prompt, int row, int cursor, const char* message), {
+    Module.zevraPage.textLines(UTF8ToString(prompt), row, cursor, UTF8ToString(message));
+});
+EM_JS(void, tellPageTheJump, (int from, int over, int into, int pegsLeft), {
+    Module.zevraPage.jumped(from, over, into, pegsLeft);
+});
 // clang-format on
 
 } // namespace
@@ -66,6 +72,14 @@ void tellEnded(int status, std::span<const int, 4> questionBox) {
 void tellCoachLine(std::string_view line) {
     const std::string text(line);
     tellPageTheCoachLine(text.c_str());
+}
+
+void tellTextLines(const TextLines& lines) {
+    tellPageTheTextLines(lines.prompt.c_str(), lines.row, lines.cursor, lines.message.c_str());
+}
+
+void tellJump(int from, int over, int into, int pegsLeft) {
+    tellPageTheJump(from, over, into, pegsLeft);
 }
 
 } // namespace zevra::page

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zevra::page {
@@ -42,6 +43,25 @@ void tellNewGame();
 void tellEnded(int status, std::span<const int, 4> questionBox);
 // The coach's line beside the picture (empty: none), while the page's coach is on.
 void tellCoachLine(std::string_view line);
+
+// ---- The screen's words and the moves, for a page that shows the picture too small to read
+// and for what a screen reader hears.
+
+// The text the player reads now: the line the game asks on (its question and what is typed so
+// far) and its row on the screen (1 to 25; 0: none), where the typing cursor stands in it (a
+// character's index; -1 while no line is read), and the message or the rating beside the turn
+// (empty: none).
+struct TextLines {
+    std::string prompt;
+    int row = 0;
+    int cursor = -1;
+    std::string message;
+    friend bool operator==(const TextLines&, const TextLines&) = default;
+};
+// Told whenever the text lines change.
+void tellTextLines(const TextLines& lines);
+// A jump made: the peg in `from` jumped over `over` into `into`; `pegsLeft` pegs are left.
+void tellJump(int from, int over, int into, int pegsLeft);
 
 } // namespace zevra::page
 

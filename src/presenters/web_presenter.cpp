@@ -140,6 +140,9 @@ void WebPresenter::turnGiven() {
 }
 
 void WebPresenter::present(const Screen& screen) {
+    if (presentListener_) {
+        presentListener_(screen);
+    }
     const std::optional<TypingCursor> cursor = blink_.shown(screen);
     if (cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
         return;

@@ -45,6 +45,12 @@ public:
     // held frames take no time, nothing is shown and the page is told no state.
     static void replayKept();
 
+    // Called with the screen each time it may be shown anew, so that what it says in words
+    // follows the picture (none: nobody).
+    void onPresent(std::function<void(const Screen&)> listener) {
+        presentListener_ = std::move(listener);
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
     // Shows the screen and sleeps until the page has news or the time (if any) is up.
@@ -55,6 +61,7 @@ private:
     void replayEnded(const Screen& screen);
 
     std::function<page::State()> state_;
+    std::function<void(const Screen&)> presentListener_;
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
     CursorBlink blink_;

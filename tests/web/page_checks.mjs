@@ -191,8 +191,8 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
     return [during, window.zevra.counts.layouts - before];
   });
   if (layouts[0] !== 0 || layouts[1] !== 1) fail(`200 resize events made ${layouts[0]} layouts at once and ${layouts[1]} in all`);
-  await storm.setViewportSize({ width: 700, height: 600 });
-  await storm.waitForFunction(() => document.getElementById("screen").width === Math.round(700 * devicePixelRatio));
+  await storm.setViewportSize({ width: 800, height: 700 });
+  await storm.waitForFunction(() => document.getElementById("screen").width === Math.round(800 * devicePixelRatio));
   await waitForPicture(headlessDump("", "prompt"), "the prompt after the resizes", storm);
   await storm.close();
   await desktop.close();

@@ -22,6 +22,7 @@ import { firstVisitChecks, installChecks } from "./install_checks.mjs";
 import { a11yChecks } from "./a11y_checks.mjs";
 import { layoutChecks } from "./layout_checks.mjs";
 import { openingChecks, prescaleChecks } from "./opening_checks.mjs";
+import { handChecks } from "./hand_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -256,7 +257,7 @@ try {
     const where = `${viewport.width} x ${viewport.height}`;
     const [, , cw, ch] = layout.canvas;
     if (!inside(layout.canvas)) fail(`at ${where} the picture leaves the viewport: ${layout.canvas}`);
-    if (Math.abs(cw / ch - 4 / 3) > 0.01 || ch !== Math.floor(cw * 3 / 4)) fail(`at ${where} the picture is ${cw} x ${ch}`);
+    if (Math.abs(ch - cw * 3 / 4) > 0.05) fail(`at ${where} the picture is ${cw} x ${ch}`);
     if (layout.pixels[0] !== Math.round(cw * 2) || layout.pixels[1] !== Math.round(ch * 2)) fail(`at ${where} the canvas is not at device pixels`);
     if (viewport.height > viewport.width && cw !== viewport.width) fail(`at ${where} the picture is not the full width: ${JSON.stringify(layout)}`);
     if (JSON.stringify(layout.keys.map((k) => k.name)) !== JSON.stringify(padNames)) fail(`at ${where} the keypad is ${layout.keys.map((k) => k.name)}`);
@@ -352,6 +353,8 @@ try {
   await openingChecks({ browser, origin, prompted, fail });
   await prescaleChecks({ browser, origin, zevraBinary: zevra, prompted, fail });
   await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
+  await handChecks({ browser, origin, holePoint, headlessDump, waitForPicture, prompted, fail,
+                     shotsDir: screenshot && dirname(screenshot) });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at
   // least every 319 keys (every 256 keys taken, or sooner, and one game queue of 64 at most
