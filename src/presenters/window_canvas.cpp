@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 namespace zevra {
@@ -51,6 +52,21 @@ SdlVideo::SdlVideo() {
         (waylandDisplay == nullptr || *waylandDisplay != '/')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+    // SDL asks D-Bus for the session bus as it starts. Where there is none, libdbus would run
+    // dbus-launch to start one, which outlives the game when it is installed and costs a
+    // process start when it is not; an address of no transport makes it fail at once. A
+    // session's own bus (its address, or the socket in XDG_RUNTIME_DIR) is used as it is.
+    const char* busAddress = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::error_code noBus;
+    if ((busAddress == nullptr || *busAddress == '\0') &&
+        (runtimeDir == nullptr || *runtimeDir == '\0' ||
+         !std::filesystem::exists(std::filesystem::path(runtimeDir) / "bus", noBus))) {
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    // Only printable ASCII is a key of the game, one key a character: X's compose sequences
+    // make none of them, and reading the locale's table of several thousand takes Xlib 10 to
+    // 15 ms of the start. A player's own XCOMPOSEFILE is left as it is.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());

@@ -318,6 +318,26 @@ scenario_coach_in_title() {
     expect_exit 0
 }
 
+# The window's start, seen under strace: it starts no other program (no session bus launched
+# where there is none) and reads no table of compose sequences, services the game does not use.
+scenario_lean_start() {
+    traced="$(command -v strace) -f -qq -e trace=execve,openat,read,close -o $work/start.trace"
+    start --windowed
+    traced=""
+    "$probe" close "$window"
+    expect_exit 0
+    started="$(grep -c 'execve(' "$work/start.trace")" || true
+    [ "$started" -eq 1 ] ||
+        fail "the start tried to run other programs: $(grep 'execve(' "$work/start.trace" |
+            sed 's/.*execve("\([^"]*\)".*/\1/' | grep -vx "$zevra" | sort -u | tr '\n' ' ')"
+    # The bytes read from each Compose file opened, until it is closed.
+    composed="$(awk '/\/Compose", O_RDONLY/ && !/= -1/ { fd = $NF; reading = 1; next }
+        reading && $0 ~ "read\\(" fd "," { split($0, got, "= "); bytes += got[2] }
+        reading && $0 ~ "close\\(" fd "\\)" { reading = 0 } END { print bytes + 0 }' \
+        "$work/start.trace")"
+    [ "$composed" -eq 0 ] || fail "the start read $composed bytes of compose sequences"
+}
+
 # The picture's fit, measured from outside: the title's green screen, held by a slow count,
 # against the black bars, in windows of three shapes. A signal during the pause is handled
 # by the program itself.
