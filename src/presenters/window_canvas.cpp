@@ -90,12 +90,20 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     // may move it.
     const Rect placed = settings.fullScreen ? Rect{display.x, display.y, display.w, display.h}
                                             : placeWindow(scale_, usableArea(), Decorations{});
+    // On X11, SDL showing a window made full screen asks the window manager for full screen
+    // again, and waits up to 100 ms for the window to change, which it never does: the window
+    // manager mapped it full screen already. So there it is made full screen once shown, from
+    // a line short of the display: the window changes at once and SDL's wait ends with it.
+    // Nothing is drawn before, so nothing of the shorter window shows.
+    const bool fullScreenOnceShown = settings.fullScreen && driver == "x11";
+    const int createdHeight = fullScreenOnceShown ? placed.height - 1 : placed.height;
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS} : 0U);
+        (settings.fullScreen ? Uint32{SDL_WINDOW_BORDERLESS} : 0U) |
+        (settings.fullScreen && !fullScreenOnceShown ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
     window_.reset(
-        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
+        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, createdHeight, flags));
     if (window_ == nullptr) {
         noDisplay(SDL_GetError());
     }
@@ -124,6 +132,9 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_ShowWindow(window_.get());
+    if (fullScreenOnceShown) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (!settings.fullScreen) {
         fitToDesktop(placed);
     }
