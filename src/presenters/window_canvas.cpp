@@ -111,11 +111,17 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     if (renderer_ == nullptr) {
         noDisplay(SDL_GetError());
     }
-    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+    // The pictures in the window's own format where it has the frame's layout (X's 24-bit
+    // visual is one): SDL then copies and scales them as they are, with no conversion.
+    if (SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_RGB888) {
+        pictureFormat_ = SDL_PIXELFORMAT_RGB888;
+    }
+    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), pictureFormat_,
                                            SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
     if (screenTexture_ == nullptr) {
         noDisplay(SDL_GetError());
     }
+    SDL_SetTextureBlendMode(screenTexture_.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
     SDL_RendererInfo info{};
     softwareRenderer_ =
