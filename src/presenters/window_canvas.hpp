@@ -57,6 +57,7 @@ private:
     void placeAt(const Rect& inside);
     void fitToDesktop(const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
+    bool copyWhole(SDL_Texture* source, SDL_Texture* target);
     bool prescale(const Screen& screen, const Rect& target);
     bool fittedHolds(const Screen& screen, const Rect& target) const;
     bool fit(const Screen& screen, const Rect& target);

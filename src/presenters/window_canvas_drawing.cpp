@@ -189,6 +189,14 @@ bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<Typing
     return true;
 }
 
+// One texture drawn over the whole of another, scaled by the source's own mode.
+bool WindowCanvas::copyWhole(SDL_Texture* source, SDL_Texture* target) {
+    const bool done = SDL_SetRenderTarget(renderer_.get(), target) == 0 &&
+                      SDL_RenderCopy(renderer_.get(), source, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    return done;
+}
+
 // The screen enlarged by whole numbers, nearest-neighbour, to at least the target's size: kept
 // until the screen or the target's size changes.
 bool WindowCanvas::prescale(const Screen& screen, const Rect& target) {
@@ -208,13 +216,11 @@ bool WindowCanvas::prescale(const Screen& screen, const Rect& target) {
         SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
         prescale_ = prescale;
     }
-    const bool done = SDL_SetRenderTarget(renderer_.get(), prescaled_.get()) == 0 &&
-                      SDL_RenderCopy(renderer_.get(), screenTexture_.get(), nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    if (done) {
-        prescaledRevision_ = screen.revision();
+    if (!copyWhole(screenTexture_.get(), prescaled_.get())) {
+        return false;
     }
-    return done;
+    prescaledRevision_ = screen.revision();
+    return true;
 }
 
 bool WindowCanvas::fittedHolds(const Screen& screen, const Rect& target) const {
@@ -240,13 +246,11 @@ bool WindowCanvas::fit(const Screen& screen, const Rect& target) {
         SDL_SetTextureScaleMode(fitted_.get(), SDL_ScaleModeNearest);
         fittedTarget_ = target;
     }
-    const bool done = SDL_SetRenderTarget(renderer_.get(), fitted_.get()) == 0 &&
-                      SDL_RenderCopy(renderer_.get(), prescaled_.get(), nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    if (done) {
-        fittedRevision_ = screen.revision();
+    if (!copyWhole(prescaled_.get(), fitted_.get())) {
+        return false;
     }
-    return done;
+    fittedRevision_ = screen.revision();
+    return true;
 }
 
 } // namespace zevra
