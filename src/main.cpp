@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +260,7 @@ int runWindowed(const Options& options) {
         WindowSettings settings = windowSettingsFor(options);
         if (options.keysFile) {
             settings.playback = readKeyScript(options.keysFile).keys;
+            settings.playbackName = *options.keysFile;
         }
         // Until the window's handlers are in place a signal waits, so that it cannot be taken
         // for the player's N.
@@ -285,11 +287,22 @@ int runWindowed(const Options& options) {
     return status;
 }
 
-// Help and version go to standard output; a failure to write them is an error, not success.
+// Whether the program was started with its standard output closed (it then holds /dev/null).
+bool standardOutputClosed = false;
+
+// Help, version and --solve's answer go to standard output, which the user asked for: a
+// closed standard output, or a write or a flush that fails, is an error, not success.
 int printOut(const std::string& text) {
-    std::cout << text << std::flush;
-    if (!std::cout || std::fflush(stdout) != 0) {
-        tell("cannot write to standard output");
+    int error = standardOutputClosed ? EBADF : 0;
+    if (error == 0) {
+        errno = 0;
+        std::cout << text << std::flush;
+        if (!std::cout || std::fflush(stdout) != 0) {
+            error = errno != 0 ? errno : EIO;
+        }
+    }
+    if (error != 0) {
+        tell(std::string("cannot write to standard output: ") + std::strerror(error));
         return exitStatus::error;
     }
     return exitStatus::success;
@@ -300,7 +313,7 @@ int run(int argc, char** argv) {
     const auto parsed = parseOptions(arguments);
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
         tell(error->message);
-        std::cerr << usageText();
+        std::cerr << "Try 'zevra --help'.\n" << std::flush;
         return exitStatus::usage;
     }
     const auto& options = std::get<Options>(parsed);
@@ -315,6 +328,11 @@ int run(int argc, char** argv) {
     case Options::Action::play:
         break;
     }
+#ifndef _WIN32
+    // Our own messages to a reader that went away (`2>&1 | head`) must not end the run before
+    // its dump or recording is whole: a broken pipe is a failed write, told as nothing.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const int status = options.headless ? runHeadless(options) : runWindowed(options);
     // A stop signal that came at the very end, while the last dump was written or the window
     // closed, is the run's end all the same.
@@ -353,8 +371,11 @@ struct TerminateHandler {
 // place. Open gives the lowest free descriptor, so each lands where the closed one was.
 bool holdStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) {
-            return false;
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (::open("/dev/null", O_RDWR) != fd) {
+                return false;
+            }
+            standardOutputClosed = standardOutputClosed || fd == STDOUT_FILENO;
         }
     }
     return true;
@@ -366,6 +387,9 @@ bool holdStandardDescriptors() {
 int main(int argc, char** argv) {
     try {
 #ifndef _WIN32
+        // A file grown past the size limit (ulimit -f) is a write that fails with EFBIG, told
+        // and cleaned up as any failed write, never a kill that leaves temporaries behind.
+        std::signal(SIGXFSZ, SIG_IGN);
         if (!holdStandardDescriptors()) {
             tell("cannot open /dev/null");
             return exitStatus::error;

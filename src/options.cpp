@@ -1,16 +1,19 @@
 #include "options.hpp"
 
+#include "platform/console.hpp"
+#include "presenters/window_module.hpp"
 #include "version.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace zevra {
 
 namespace {
-
-constexpr long largestCountRate = 1'000'000'000;
-constexpr int largestScale = 16;
-constexpr long largestKeyDelay = 60'000;
 
 #ifdef _WIN32
 constexpr std::string_view folderSeparators = "/\\";
@@ -36,34 +39,266 @@ std::optional<long> wholeNumber(std::string_view text, long lowest, long highest
     return value;
 }
 
+using runs::headless;
+using runs::solve;
+using runs::window;
+using Taken = std::optional<std::string>;
+
+// What most options do with what they are given: a switch turned on, a text kept, a number kept.
+template <auto field>
+Taken turnOn(Options& options, std::string_view, long) {
+    options.*field = true;
+    return {};
+}
+
+template <auto field>
+Taken keepText(Options& options, std::string_view text, long) {
+    options.*field = std::string(text);
+    return {};
+}
+
+template <auto field>
+Taken keepNumber(Options& options, std::string_view, long number) {
+    auto& kept = options.*field;
+    using Kept = std::remove_cvref_t<decltype(kept)>;
+    if constexpr (requires { typename Kept::value_type; }) {
+        kept = static_cast<typename Kept::value_type>(number);
+    } else {
+        kept = static_cast<Kept>(number);
+    }
+    return {};
+}
+
+template <Options::Action action>
+Taken askFor(Options& options, std::string_view, long) {
+    options.action = action;
+    return {};
+}
+
+// Adding an option is one entry here, and what it does where the options are used.
+constexpr auto everyOption = std::to_array<OptionSpec>({
+    {.name = "--windowed",
+     .help = "play in a window instead of full screen",
+     .runs = window,
+     .take = turnOn<&Options::windowed>},
+    {.name = "--scale",
+     .value = "N",
+     .help = "a window of N x 640 by N x 480 pixels ({range}), as far as it fits",
+     .runs = window,
+     .numberIs = "a whole number",
+     .lowest = 1,
+     .highest = 16,
+     .take = keepNumber<&Options::scale>},
+    {.name = "--screenshot-dir",
+     .value = "DIR",
+     .help = "where F12 saves screenshots (default: the Pictures folder)",
+     .runs = window,
+     .take = keepText<&Options::screenshotDirectory>},
+    {.name = "--record",
+     .value = "FILE",
+     .help = "write every key of the game to FILE as a key script",
+     .runs = window,
+     .take = keepText<&Options::recordFile>},
+    {.name = "--keys",
+     .value = "FILE",
+     .help = "the key script (default with --headless, or -: standard input)",
+     .runs = window | headless,
+     .take = keepText<&Options::keysFile>},
+    {.name = "--key-delay",
+     .value = "MS",
+     .help = "in the window, play --keys back one key every MS ms (default {default})",
+     .runs = window,
+     .needs = "--keys",
+     .numberIs = "a whole number of milliseconds",
+     .lowest = 0,
+     .highest = 60'000,
+     .byDefault = defaultKeyDelayMs,
+     .take = keepNumber<&Options::keyDelayMs>},
+    {.name = "--coach",
+     .help = "the window's title bar says whether the board can still be won",
+     .runs = window,
+     .take = turnOn<&Options::coach>},
+    {.name = "--headless",
+     .help = "play without a window: keys from a key script, screen to files",
+     .runs = headless,
+     .startsRun = "--headless",
+     .take = turnOn<&Options::headless>},
+    {.name = "--dump",
+     .value = "PATH",
+     .help = "at the end, write the screen to PATH.png and PATH.txt",
+     .runs = headless,
+     .take = [](Options& o, std::string_view text, long) -> Taken {
+         if (namesAFolder(text)) {
+             return "--dump takes a name for the files, not a folder: " + std::string(text);
+         }
+         o.dumpPath = std::string(text);
+         return {};
+     }},
+    {.name = "--dump-each",
+     .value = "DIR",
+     .help = "write DIR/0001.png and .txt, 0002... at every wait for input",
+     .runs = headless,
+     .take = keepText<&Options::dumpEachDirectory>},
+    {.name = "--dump-frames",
+     .value = "DIR",
+     .help = "write DIR/00001.png and .txt, ... for every picture shown",
+     .runs = headless,
+     .take = keepText<&Options::dumpFramesDirectory>},
+    {.name = "--count-rate",
+     .value = "N",
+     .help = "how many counts of a pause make a second (default {default})",
+     .runs = window | headless,
+     .numberIs = "a whole number",
+     .lowest = 1,
+     .highest = 1'000'000'000,
+     .byDefault = defaultCountRate,
+     .take = keepNumber<&Options::countRate>},
+    {.name = "--solve",
+     .value = "N",
+     .help = "how many ways there are to win with hole N ({range}) empty",
+     .runs = solve,
+     .startsRun = "--solve",
+     .numberIs = "a hole number",
+     .lowest = 1,
+     .highest = 15,
+     .take = keepNumber<&Options::solveHole>},
+    {.name = "--as-keys",
+     .help = "with --solve: print one won game as a key script instead",
+     .runs = solve,
+     .take = turnOn<&Options::asKeys>},
+    {.name = "--help",
+     .help = "show this help",
+     .take = askFor<Options::Action::help>,
+     .alias = "-h"},
+    {.name = "--version", .help = "show the version", .take = askFor<Options::Action::version>},
+});
+
+const OptionSpec* optionNamed(std::string_view name) {
+    const auto found =
+        std::find_if(everyOption.begin(), everyOption.end(), [name](const auto& option) {
+            return option.name == name || (!option.alias.empty() && option.alias == name);
+        });
+    return found == everyOption.end() ? nullptr : &*found;
+}
+
+void replace(std::string& text, std::string_view placeholder, const std::string& by) {
+    if (const auto at = text.find(placeholder); at != std::string::npos) {
+        text.replace(at, placeholder.size(), by);
+    }
+}
+
+std::string withValue(const OptionSpec& option) {
+    return std::string(option.name) + (option.value.empty() ? "" : " ") + std::string(option.value);
+}
+
+// "[--keys FILE [--key-delay MS]]": an option of the run, with those that need it inside.
+std::string synopsisWord(const OptionSpec& option, unsigned run) {
+    std::string word = "[";
+    word += withValue(option);
+    for (const OptionSpec& inner : everyOption) {
+        if (inner.needs == option.name && (inner.runs & run) != 0) {
+            word += ' ';
+            word += synopsisWord(inner, run);
+        }
+    }
+    word += ']';
+    return word;
+}
+
+// The synopsis, a line for each run and one for the options that ask for no run, wrapped
+// under the first option.
+std::string synopsis() {
+    constexpr std::size_t width = 80;
+    std::string text;
+    auto addLine = [&](std::string line, const std::vector<std::string>& words) {
+        line.insert(0, text.empty() ? "usage: " : "       ");
+        const std::size_t indent = line.size() + 1;
+        std::size_t lineStart = text.size();
+        text += line;
+        for (const std::string& word : words) {
+            if (text.size() - lineStart + 1 + word.size() > width) {
+                text += "\n";
+                lineStart = text.size();
+                text += std::string(indent - 1, ' ');
+            }
+            text += ' ';
+            text += word;
+        }
+        text += "\n";
+    };
+    for (const unsigned run : {window, headless, solve}) {
+        std::string start = "zevra";
+        std::vector<std::string> words;
+        for (const OptionSpec& option : everyOption) {
+            if ((option.runs & run) == 0) {
+                continue;
+            }
+            if (!option.startsRun.empty()) {
+                start += ' ';
+                start += withValue(option);
+            } else if (option.needs.empty()) {
+                words.push_back(synopsisWord(option, run));
+            }
+        }
+        addLine(start, words);
+    }
+    std::string instead;
+    for (const OptionSpec& option : everyOption) {
+        if (option.runs == 0) {
+            instead += instead.empty() ? "" : " | ";
+            instead += withValue(option);
+        }
+    }
+    instead.insert(0, "zevra ");
+    addLine(instead, {});
+    return text;
+}
+
+// Which run the options ask for, and the option that asks for it (none: the window's).
+std::pair<unsigned, std::string_view> runAskedFor(const std::vector<const OptionSpec*>& given) {
+    std::pair<unsigned, std::string_view> run{window, {}};
+    for (const OptionSpec* option : given) {
+        // --solve is asked for over --headless, which then has no meaning with it.
+        if (!option->startsRun.empty() && (run.second.empty() || option->runs == solve)) {
+            run = {option->runs, option->startsRun};
+        }
+    }
+    return run;
+}
+
+// The one run's option that an option of no other needs: "--dump needs --headless".
+std::string_view startOfRun(unsigned runs) {
+    for (const OptionSpec& option : everyOption) {
+        if (!option.startsRun.empty() && (option.runs & runs) != 0) {
+            return option.name;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
+std::span<const OptionSpec> optionTable() {
+    return everyOption;
+}
+
+std::string optionHelp(const OptionSpec& option) {
+    std::string help(option.help);
+    replace(help, "{range}",
+            std::to_string(option.lowest) + " to " + std::to_string(option.highest));
+    replace(help, "{default}", option.byDefault ? std::to_string(*option.byDefault) : "");
+    return help;
+}
+
 std::string usageText() {
-    return "usage: zevra [--windowed] [--scale N] [--screenshot-dir DIR] [--record FILE]\n"
-           "             [--keys FILE [--key-delay MS]] [--count-rate N]\n"
-           "       zevra --headless [--keys FILE] [--dump PATH] [--dump-each DIR] "
-           "[--dump-frames DIR]\n"
-           "                        [--count-rate N]\n"
-           "       zevra --solve N [--as-keys]\n"
-           "       zevra --help | --version\n"
-           "\n"
-           "  --windowed       play in a window instead of full screen\n"
-           "  --scale N        a window of N x 640 by N x 480 pixels (1 to 16), as far as it fits\n"
-           "  --screenshot-dir DIR  where F12 saves screenshots (default: the Pictures folder)\n"
-           "  --record FILE    write every key of the game to FILE as a key script\n"
-           "  --key-delay MS   in the window, play --keys back one key every MS ms (default " +
-           std::to_string(defaultKeyDelayMs) + ")\n" +
-           "  --coach          the window's title bar says whether the board can still be won\n"
-           "  --count-rate N   how many counts of a pause make a second (default 20000)\n"
-           "  --headless       play without a window: keys from a key script, screen to files\n"
-           "  --keys FILE      the key script (default with --headless, or -: standard input)\n"
-           "  --dump PATH      at the end, write the screen to PATH.png and PATH.txt\n"
-           "  --dump-each DIR  write DIR/0001.png and .txt, 0002... at every wait for input\n"
-           "  --dump-frames DIR  write DIR/00001.png and .txt, ... for every picture shown\n"
-           "  --solve N        how many ways there are to win with hole N (1 to 15) empty\n"
-           "  --as-keys        with --solve: print one won game as a key script instead\n"
-           "  --help           show this help\n"
-           "  --version        show the version\n";
+    constexpr std::size_t helpColumn = 19;
+    std::string text = synopsis() + "\n";
+    for (const OptionSpec& option : everyOption) {
+        std::string line = "  " + withValue(option);
+        line += std::string(line.size() + 2 > helpColumn ? 2 : helpColumn - line.size(), ' ');
+        text += line + optionHelp(option) + "\n";
+    }
+    return text;
 }
 
 WindowSettings windowSettingsFor(const Options& options) {
@@ -80,7 +315,8 @@ std::string versionText() {
 }
 
 std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments) {
-    Options options;
+    Options parsed;
+    std::vector<const OptionSpec*> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view name = arguments[i];
         std::optional<std::string_view> attached;
@@ -88,114 +324,68 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             attached = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (attached) {
-                return attached;
-            }
-            if (i + 1 < arguments.size()) {
-                return arguments[++i];
-            }
-            return std::nullopt;
-        };
-        const bool takesValue = name == "--keys" || name == "--dump" || name == "--dump-each" ||
-                                name == "--dump-frames" || name == "--count-rate" ||
-                                name == "--scale" || name == "--screenshot-dir" ||
-                                name == "--record" || name == "--key-delay" || name == "--solve";
-        if (!takesValue && attached) {
-            return OptionsError{std::string(name) + " takes no value"};
-        }
-        if (name == "--help" || name == "-h") {
-            options.action = Options::Action::help;
-        } else if (name == "--version") {
-            options.action = Options::Action::version;
-        } else if (name == "--headless") {
-            options.headless = true;
-        } else if (name == "--windowed") {
-            options.windowed = true;
-        } else if (name == "--coach") {
-            options.coach = true;
-        } else if (name == "--as-keys") {
-            options.asKeys = true;
-        } else if (takesValue) {
-            const auto text = value();
-            if (!text || text->empty()) {
-                return OptionsError{std::string(name) + " needs a value"};
-            }
-            if (name == "--keys") {
-                options.keysFile = std::string(*text);
-            } else if (name == "--dump") {
-                if (namesAFolder(*text)) {
-                    return OptionsError{"--dump takes a name for the files, not a folder: " +
-                                        std::string(*text)};
-                }
-                options.dumpPath = std::string(*text);
-            } else if (name == "--dump-each") {
-                options.dumpEachDirectory = std::string(*text);
-            } else if (name == "--dump-frames") {
-                options.dumpFramesDirectory = std::string(*text);
-            } else if (name == "--screenshot-dir") {
-                options.screenshotDirectory = std::string(*text);
-            } else if (name == "--record") {
-                options.recordFile = std::string(*text);
-            } else if (name == "--key-delay") {
-                const auto delay = wholeNumber(*text, 0, largestKeyDelay);
-                if (!delay) {
-                    return OptionsError{"--key-delay takes a whole number of milliseconds from "
-                                        "0 to " +
-                                        std::to_string(largestKeyDelay) + ", not " +
-                                        std::string(*text)};
-                }
-                options.keyDelayMs = static_cast<int>(*delay);
-            } else if (name == "--solve") {
-                const auto hole = wholeNumber(*text, 1, 15);
-                if (!hole) {
-                    return OptionsError{"--solve takes a hole number from 1 to 15, not " +
-                                        std::string(*text)};
-                }
-                options.action = Options::Action::solve;
-                options.solveHole = static_cast<int>(*hole);
-            } else if (name == "--count-rate") {
-                options.countRate = wholeNumber(*text, 1, largestCountRate);
-                if (!options.countRate) {
-                    return OptionsError{"--count-rate takes a whole number from 1 to " +
-                                        std::to_string(largestCountRate) + ", not " +
-                                        std::string(*text)};
-                }
-            } else {
-                const auto scale = wholeNumber(*text, 1, largestScale);
-                if (!scale) {
-                    return OptionsError{"--scale takes a whole number from 1 to " +
-                                        std::to_string(largestScale) + ", not " +
-                                        std::string(*text)};
-                }
-                options.scale = static_cast<int>(*scale);
-            }
-        } else {
+        const OptionSpec* option = optionNamed(name);
+        if (option == nullptr) {
             return OptionsError{"unknown option " + std::string(arguments[i])};
         }
+        std::string_view text;
+        long number = 0;
+        if (option->value.empty()) {
+            if (attached) {
+                return OptionsError{std::string(name) + " takes no value"};
+            }
+        } else {
+            if (attached) {
+                text = *attached;
+            } else if (i + 1 < arguments.size()) {
+                text = arguments[++i];
+            }
+            if (text.empty()) {
+                return OptionsError{std::string(name) + " needs a value"};
+            }
+            if (!option->numberIs.empty()) {
+                const auto value = wholeNumber(text, option->lowest, option->highest);
+                if (!value) {
+                    return OptionsError{
+                        std::string(name) + " takes " + std::string(option->numberIs) + " from " +
+                        std::to_string(option->lowest) + " to " + std::to_string(option->highest) +
+                        ", not " + std::string(text)};
+                }
+                number = *value;
+            }
+        }
+        if (auto refused = option->take(parsed, text, number)) {
+            return OptionsError{std::move(*refused)};
+        }
+        given.push_back(option);
     }
-    if (options.asKeys && options.action != Options::Action::solve) {
-        return OptionsError{"--as-keys needs --solve"};
+    if (parsed.action != Options::Action::play) {
+        return parsed;
     }
-    if (options.headless && options.coach) {
-        return OptionsError{"--coach has no meaning with --headless"};
+    // Each option given belongs to the run asked for, with what it needs.
+    const auto [run, runOption] = runAskedFor(given);
+    for (const OptionSpec* option : given) {
+        if ((option->runs & run) == 0) {
+            const std::string name(option->name);
+            if (runOption.empty()) {
+                return OptionsError{name + " needs " + std::string(startOfRun(option->runs))};
+            }
+            return OptionsError{name + " has no meaning with " + std::string(runOption)};
+        }
+        if (!option->needs.empty() &&
+            std::none_of(given.begin(), given.end(), [option](const OptionSpec* other) {
+                return other->name == option->needs;
+            })) {
+            return OptionsError{std::string(option->name) + " needs " + std::string(option->needs)};
+        }
     }
-    if (!options.headless &&
-        (options.dumpPath || options.dumpEachDirectory || options.dumpFramesDirectory)) {
-        return OptionsError{"--dump, --dump-each and --dump-frames need --headless"};
+    if (run == solve) {
+        parsed.action = Options::Action::solve;
     }
-    if (options.headless && (options.windowed || options.scale || options.screenshotDirectory ||
-                             options.recordFile || options.keyDelayMs)) {
-        return OptionsError{"--windowed, --scale, --screenshot-dir, --record and --key-delay "
-                            "have no meaning with --headless"};
-    }
-    if (options.keyDelayMs && !options.keysFile) {
-        return OptionsError{"--key-delay needs --keys"};
-    }
-    if (!options.headless && options.keysFile && *options.keysFile == "-") {
+    if (run == window && parsed.keysFile && *parsed.keysFile == "-") {
         return OptionsError{"the window plays --keys from a file, not standard input"};
     }
-    return options;
+    return parsed;
 }
 
 } // namespace zevra

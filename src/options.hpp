@@ -1,7 +1,6 @@
 #pragma once
-// The command line.
-
-#include "presenters/window_module.hpp"
+// The command line: the table of options, which the parser, the checks of what goes together,
+// the help and the window's settings are all made from.
 
 #include <optional>
 #include <span>
@@ -10,6 +9,8 @@
 #include <variant>
 
 namespace zevra {
+
+struct WindowSettings;
 
 struct Options {
     enum class Action { play, help, version, solve };
@@ -29,6 +30,37 @@ struct Options {
     int solveHole = 0;             // --solve: the hole left empty at the start
     bool asKeys = false;           // --solve prints a won game as a key script
 };
+
+// The runs an option belongs to, as bits: a run in the window, a headless run, --solve. An
+// option of none of them (--help) asks for something instead of a run.
+namespace runs {
+inline constexpr unsigned window = 1;
+inline constexpr unsigned headless = 2;
+inline constexpr unsigned solve = 4;
+} // namespace runs
+
+// One option, all that is known of it.
+struct OptionSpec {
+    std::string_view name{};      // "--scale"
+    std::string_view value{};     // what the help calls its value ("N"); empty: a switch
+    std::string_view help{};      // its line in --help; {range} and {default} stand for those
+    unsigned runs = 0;            // the runs that take it
+    std::string_view startsRun{}; // the run it asks for (--headless), if it names one
+    std::string_view needs{};     // an option it means nothing without
+    std::string_view numberIs{};  // a number's kind ("a hole number"); empty: not a number
+    long lowest = 0;              // a number's range
+    long highest = 0;
+    std::optional<long> byDefault{}; // what a number is when it is not given
+    // Puts the value (and the number it is) into the options, or says why it cannot.
+    std::optional<std::string> (*take)(Options& options, std::string_view text,
+                                       long number) = nullptr;
+    std::string_view alias{}; // another name it answers to ("-h")
+};
+
+// Every option, in the order of the help, the manual and the README.
+std::span<const OptionSpec> optionTable();
+// The option's help line with its range and its default written in.
+std::string optionHelp(const OptionSpec& option);
 
 struct OptionsError {
     std::string message;

@@ -6,11 +6,11 @@
 #include "platform/program_exit.hpp"
 #include "presenters/web_bridge.hpp"
 #include "presenters/web_presenter.hpp"
+#include "rules/analysis.hpp"
 
 #include <array>
 #include <emscripten.h>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -21,48 +21,25 @@ zevra::Console* runningConsole = nullptr;
 zevra::Coach coach;
 bool coachSpeaks = false;
 
-// The page's step for each of the game's steps that waits for input; the others ask nothing.
-constexpr std::array<zevra::page::Step, 10> pageSteps = {
-    zevra::page::Step::starting,    // startUp
-    zevra::page::Step::blankHole,   // newGame
-    zevra::page::Step::source,      // askSourceHole
-    zevra::page::Step::source,      // checkSource
-    zevra::page::Step::destination, // askDestinationHole
-    zevra::page::Step::source,      // showMoveMessage
-    zevra::page::Step::source,      // redrawBoard
-    zevra::page::Step::source,      // countPegs
-    zevra::page::Step::replay,      // endGame
-    zevra::page::Step::ended,       // endProgram
-};
-
 zevra::page::State stateOf(const zevra::Game& game) {
     zevra::page::State state;
-    state.step = pageSteps[static_cast<std::size_t>(game.currentStep())];
-    for (int hole = 1; hole <= zevra::holeCount; ++hole) {
-        if (game.board()[static_cast<std::size_t>(hole)] == zevra::peg) {
-            state.pegs |= std::uint32_t{1} << hole;
-        }
-    }
-    if (state.step == zevra::page::Step::destination) {
+    const zevra::Phase phase = zevra::phaseOf(game.currentStep());
+    state.step = static_cast<int>(phase);
+    state.pegs = zevra::positionOf(game.board());
+    if (phase == zevra::Phase::destination) {
         state.sourceHole = zevra::holeNamed(game.sourceHole()).value_or(0);
     }
     return state;
 }
 
-// Where the replay question stands on the screen, in screen pixels (all zero: not there).
-std::array<int, 4> questionBox(const zevra::Screen& screen) {
-    const std::string_view question = zevra::messages::playAgain;
-    for (int row = 1; row <= zevra::textRows; ++row) {
-        std::string line;
-        for (int column = 1; column <= zevra::textColumns; ++column) {
-            line += screen.cellText(row, column);
-        }
-        if (const std::size_t at = line.find(question); at != std::string::npos) {
-            return {static_cast<int>(at) * zevra::cellWidth, (row - 1) * zevra::cellHeight,
-                    static_cast<int>(question.size()) * zevra::cellWidth, zevra::cellHeight};
-        }
+// Where the replay question stands on the screen, for the page's end notice: x, y, width and
+// height in screen pixels, all zero when it is not there.
+std::array<int, 4> replayQuestionOf(const zevra::Game& game) {
+    const auto box = game.replayQuestion();
+    if (!box) {
+        return {};
     }
-    return {};
+    return {box->topLeft.x, box->topLeft.y, box->width, box->height};
 }
 
 } // namespace
@@ -115,10 +92,12 @@ int main() {
     // The page keeps the keys of the game in progress, which determine it, to replay them
     // after a reload.
     console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
-    game.onStep([](zevra::Step step, const zevra::Board& board) {
+    game.onStep([](zevra::Step step, const zevra::Board&) {
         if (step == zevra::Step::newGame) {
             zevra::page::tellNewGame();
         }
+    });
+    game.onStep([](zevra::Step step, const zevra::Board& board) {
         if (!coachSpeaks) {
             coach.watch(step, board);
         } else if (const auto line = coach.lineFor(step, board)) {
@@ -133,6 +112,6 @@ int main() {
         emscripten_log(EM_LOG_ERROR, "%s", exit.what());
     }
     zevra::page::tellState(stateOf(game));
-    zevra::page::tellEnded(status, questionBox(console.screen()));
+    zevra::page::tellEnded(status, replayQuestionOf(game));
     return status;
 }

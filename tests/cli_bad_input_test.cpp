@@ -1,6 +1,5 @@
 // The command line's fault table: the real program given every kind of bad input, and what
 // it answers, what it writes and what it leaves alone.
-#include "options.hpp"
 #include "support/program_run.hpp"
 
 #include <filesystem>
@@ -57,10 +56,21 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     std::ofstream(dir / "picture.png") << "5\n0\nn";
     fs::create_directories(dir / "old-text");
     std::ofstream(dir / "old-text" / "0007.txt") << "an earlier run's text";
+    fs::create_directories(dir / "empty-frames");
+    fs::create_directories(dir / "half.txt");
+    std::ofstream(dir / "half.png") << "an earlier run's picture";
     fs::create_directories(dir / "old-frames");
     std::ofstream(dir / "old-frames" / "00001.png") << "an earlier run's frame";
+    fs::create_directories(dir / "old-wide");
+    std::ofstream(dir / "old-wide" / "10000.png") << "an earlier run's frame past 9999";
+    fs::create_directories(dir / "old-wide-frames");
+    std::ofstream(dir / "old-wide-frames" / "100000.txt") << "an earlier run's text past 99999";
     // A file may grow to 512 bytes, and writing more fails (SIGXFSZ ignored): a full disk.
     const std::string fullDisk = "ulimit -f 1; trap '' XFSZ; ";
+    // The second rename of a run, the text's after the picture's, fails; or every one does.
+    const std::string renameFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
+                                    "-e trace=rename -e inject=rename:error=EIO";
+    const std::string secondRenameFails = renameFails + ":when=2 ";
     const std::string dump = " --dump shot";
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
@@ -92,12 +102,29 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "old-text already holds frames of another run (0007.txt)"},
         {"dump-frames into an earlier run's frames", "--headless --dump-frames old-frames",
          "5\n0\nn", 2, "old-frames already holds frames of another run (00001.png)"},
+        {"dump-each into frames past 9999", "--headless --dump-each old-wide", "5\n0\nn", 2,
+         "old-wide already holds frames of another run (10000.png)"},
+        {"dump-frames into frames past 99999", "--headless --dump-frames old-wide-frames",
+         "5\n0\nn", 2, "old-wide-frames already holds frames of another run (100000.txt)"},
         {"a dump on a full disk", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.png: File too large", "", fullDisk, false},
+        // The limit alone, its signal left as it comes: the write still fails, and is told.
+        {"a dump past the file size limit", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.png: File too large", "", "ulimit -f 1; ", false},
+        {"frames past the file size limit", "--headless --dump-each empty-frames", "5\n0\nn", 1,
+         "cannot write empty-frames/0001.png: File too large", "", "ulimit -f 1; "},
         // The blank screen's picture fits in 1,024 bytes, its text does not.
         {"a dump's text on a full disk, beside an earlier run's pair", "--headless --dump shot", "",
          1, "cannot write shot.txt: File too large", "", "ulimit -f 2; trap '' XFSZ; ", false, 2,
          true},
+        // A pair is put in place whole or not at all: the earlier pair stays as it was.
+        // The folder is seen before any rename is tried (each would fail).
+        {"a dump's text onto a folder, beside an earlier picture", "--headless --dump half",
+         "5\n0\nn", 1, "cannot write half.txt: Is a directory", "", renameFails + " "},
+        {"the text's rename failing, an earlier pair there", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
+        {"the text's rename failing, no earlier pair", "--headless --dump shot", "5\n0\nn", 1,
+         "cannot write shot.txt: Input/output error", "", secondRenameFails, false},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},
@@ -115,32 +142,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "cannot make a-file/d"},
         {"dump-each in a missing folder", "--headless --dump-each a-directory/x/y", "", 1,
          "cannot make a-directory/x/y"},
-        {"an unknown option", "--bogus", "", 2, "unknown option --bogus"},
-        {"a newline in an option", "'--bogus\nzevra: forged'", "", 2,
-         "unknown option --bogus\\nzevra: forged"},
         {"an escape sequence in a name", "--headless --keys '\x1b[2Jgone'", "", 2,
          "cannot read key script \\x1b[2Jgone: No such file"},
-        {"a byte that is not UTF-8", "--headless --count-rate '\xff'", "", 2, "not \\xff"},
-        {"a stray argument", "--headless extra", "", 2, "unknown option extra"},
-        {"a count rate of 0", "--headless --count-rate 0", "", 2, "--count-rate"},
-        {"a count rate that is no number", "--headless --count-rate x", "", 2, "--count-rate"},
-        {"a scale too large", "--scale 17", "", 2, "--scale"},
-        {"an option without its value", "--headless --keys", "", 2, "--keys needs a value"},
-        {"dump without headless", "--dump k", "", 2, "need --headless"},
-        {"dump-frames without headless", "--dump-frames k", "", 2, "need --headless"},
-        {"a solve of no hole", "--solve 0", "", 2, "--solve takes a hole number from 1 to 15"},
-        {"a solve off the board", "--solve 16", "", 2, "--solve takes a hole number"},
-        {"a solve that is no number", "--solve x", "", 2, "--solve takes a hole number"},
-        {"keys without a solve", "--as-keys", "", 2, "--as-keys needs --solve"},
-        {"the coach without a window", "--headless --coach", "", 2, "--coach has no meaning"},
         {"a recording without a display", "--windowed --record r.keys", "", 2,
          "no display available", "", noDisplay},
-        {"a dump named as a folder", "--headless --dump a-directory/", "5\n0\nn", 2,
-         "--dump takes a name for the files, not a folder: a-directory/"},
-        {"a dump named .", "--headless --dump .", "5\n0\nn", 2, "not a folder: ."},
-        {"a dump named ..", "--headless --dump ..", "5\n0\nn", 2, "not a folder: .."},
-        {"a dump named a folder's ..", "--headless --dump a-directory/..", "5\n0\nn", 2,
-         "not a folder: a-directory/.."},
     };
     if (::geteuid() != 0) {
         // Root reads any file, so an unreadable key file can only be tried by others.
@@ -159,11 +164,9 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         const auto contentsBefore = filesIn(dir);
         const ProgramRun r = run(c.arguments, c.input, c.environment);
         EXPECT_EQ(r.status, c.status) << c.what;
-        // One line (or the run's and the dump's), and after a bad option the usage.
-        std::string told = r.err;
-        if (told.ends_with(usageText())) {
-            told.resize(told.size() - usageText().size());
-        }
+        // One line (or the run's and the dump's), without the pointer to the help that
+        // follows a bad command line.
+        const std::string& told = r.err;
         EXPECT_EQ(lines(told), c.messageLines) << c.what << ": " << r.err;
         EXPECT_TRUE(told.starts_with("zevra: ")) << c.what << ": " << r.err;
         EXPECT_NE(told.find(c.stderrMentions), std::string::npos) << c.what << ": " << r.err;
@@ -191,10 +194,75 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "taken.png")) << "a dump writes only the files named";
     EXPECT_TRUE(fs::is_empty(dir / "a-directory"));
+    EXPECT_TRUE(fs::is_empty(dir / "empty-frames")) << "a failed frame left a file behind";
     if (::geteuid() != 0) {
         const ProgramRun locked = run("--headless --keys locked");
         EXPECT_EQ(locked.status, 2);
         EXPECT_NE(locked.err.find("cannot read key script locked"), std::string::npos);
+    }
+}
+
+// A command line the program cannot take: one line that says why, the pointer to the help, and
+// nothing run, read or written.
+TEST_F(CliTest, ABadCommandLineGetsOneLineAndThePointerToTheHelp) {
+    fs::create_directories(dir / "a-directory");
+    struct BadOption {
+        std::string what;
+        std::string arguments;
+        std::string message;
+    };
+    const BadOption cases[] = {
+        {"an unknown option", "--bogus", "unknown option --bogus"},
+        {"a newline in an option", "'--bogus\nzevra: forged'",
+         "unknown option --bogus\\nzevra: forged"},
+        {"a byte that is not UTF-8", "--headless --count-rate '\xff'",
+         "--count-rate takes a whole number from 1 to 1000000000, not \\xff"},
+        {"a stray argument", "--headless extra", "unknown option extra"},
+        {"a count rate of 0", "--headless --count-rate 0",
+         "--count-rate takes a whole number from 1 to 1000000000, not 0"},
+        {"a count rate that is no number", "--headless --count-rate x",
+         "--count-rate takes a whole number from 1 to 1000000000, not x"},
+        {"a scale too large", "--scale 17", "--scale takes a whole number from 1 to 16, not 17"},
+        {"an option without its value", "--headless --keys", "--keys needs a value"},
+        {"dump without headless", "--dump k", "--dump needs --headless"},
+        {"dump-frames without headless", "--dump-frames k", "--dump-frames needs --headless"},
+        {"a solve of no hole", "--solve 0", "--solve takes a hole number from 1 to 15, not 0"},
+        {"a solve off the board", "--solve 16", "--solve takes a hole number from 1 to 15, not 16"},
+        {"a solve that is no number", "--solve x",
+         "--solve takes a hole number from 1 to 15, not x"},
+        {"keys without a solve", "--as-keys", "--as-keys needs --solve"},
+        {"the coach without a window", "--headless --coach",
+         "--coach has no meaning with --headless"},
+        {"a solve with a headless dump", "--solve 5 --headless --dump sx",
+         "--headless has no meaning with --solve"},
+        {"a solve with a recording", "--solve 5 --record r.keys",
+         "--record has no meaning with --solve"},
+        {"a solve with a key script that is not there", "--solve 5 --keys nonexist",
+         "--keys has no meaning with --solve"},
+        {"a solve as keys with a dump", "--dump sx --solve 5 --as-keys",
+         "--dump has no meaning with --solve"},
+        {"a dump named as a folder", "--headless --dump a-directory/",
+         "--dump takes a name for the files, not a folder: a-directory/"},
+        {"a dump named .", "--headless --dump .",
+         "--dump takes a name for the files, not a "
+         "folder: ."},
+        {"a dump named ..", "--headless --dump ..",
+         "--dump takes a name for the files, not a folder: .."},
+        {"a dump named a folder's ..", "--headless --dump a-directory/..",
+         "--dump takes a name for the files, not a folder: a-directory/.."},
+    };
+    for (const BadOption& c : cases) {
+        const ProgramRun r = run(c.arguments, "5\n0\nn");
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_EQ(r.err, "zevra: " + c.message + "\nTry 'zevra --help'.\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const fs::path name = entry.path().filename();
+            EXPECT_TRUE(name == "stdin" || name == "stdout" || name == "stderr" ||
+                        name == "a-directory")
+                << c.what << " wrote " << name;
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "a-directory")) << c.what;
     }
 }
 

@@ -1,15 +1,29 @@
 // The headless runner's dumps as a script meets them: the real program's --dump, --dump-each
 // and --dump-frames, their pictures, texts and names.
+#include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/palette.hpp"
+#include "platform/program_exit.hpp"
+#include "presenters/headless_presenter.hpp"
 #include "support/png_reader.hpp"
 #include "support/program_run.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -119,6 +133,38 @@ TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {
     EXPECT_NE(again.err.find("already holds frames of another run"), std::string::npos);
 }
 
+// The README and BENCHMARKS give the opening's length as --dump-frames counts it: the pictures
+// before the first one with the blank-hole prompt.
+TEST_F(CliTest, TheDocsCountTheOpeningsPicturesAsDumpFramesWritesThem) {
+    const ProgramRun r = run("--headless --dump-frames frames");
+    ASSERT_EQ(r.status, 3) << r.err;
+    int opening = 0;
+    for (int n = 1;; ++n) {
+        const fs::path text = dir / "frames" / (std::to_string(100000 + n).substr(1) + ".txt");
+        ASSERT_TRUE(fs::exists(text)) << "no picture shows the blank-hole prompt";
+        if (slurp(text).find(std::string(messages::blankHolePrompt)) != std::string::npos) {
+            opening = n - 1;
+            break;
+        }
+    }
+    std::cout << "the opening: " << opening << " pictures\n";
+    for (const char* doc : {ZEVRA_README, ZEVRA_BENCHMARKS}) {
+        const std::string text = slurp(doc);
+        const std::string phrase = "the opening's ";
+        int mentions = 0;
+        for (std::size_t at = text.find(phrase); at != std::string::npos;
+             at = text.find(phrase, at + 1)) {
+            const std::size_t number = at + phrase.size();
+            if (number < text.size() && std::isdigit(static_cast<unsigned char>(text[number]))) {
+                ++mentions;
+                EXPECT_EQ(std::stoi(text.substr(number)), opening) << doc;
+                EXPECT_EQ(text.substr(text.find(' ', number), 9), " pictures") << doc;
+            }
+        }
+        EXPECT_GT(mentions, 0) << doc << " does not say how many pictures the opening has";
+    }
+}
+
 TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
     const ProgramRun r = run("--headless --dump-each d", "5\n0\nn");
     EXPECT_EQ(r.status, 0);
@@ -126,6 +172,167 @@ TEST_F(CliTest, DumpEachShowsTheReplayQuestion) {
     EXPECT_NE(slurp(dir / "d" / "0003.txt").find("Play again <Y> or <N>"), std::string::npos);
     EXPECT_TRUE(testing::readIndexedPng((dir / "d" / "0003.png").string()));
     EXPECT_FALSE(fs::exists(dir / "d" / "0004.txt"));
+}
+
+// A run of first.keys dumping to race, held that many seconds after its picture is in place
+// (strace's delay_exit), its text not yet: returns once the picture is there.
+pid_t startHeldAtItsPicture(const fs::path& dir, int seconds) {
+    std::ofstream(dir / "first.keys") << "5\n0\nn";
+    const std::string delay =
+        "inject=rename:delay_exit=" + std::to_string(seconds * 1000000) + ":when=1";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                 "-e", "trace=rename", "-e", delay.c_str(), ZEVRA_BINARY, "--headless", "--keys",
+                 "first.keys", "--dump", "race", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(dir / "race.png") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(fs::exists(dir / "race.png")) << "the first run put no picture in place";
+    return first;
+}
+
+// Two runs that write one dump at once leave one run's pair, picture and text, never halves of
+// both: the second runs while the first is held between its two renames.
+TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
+    ASSERT_EQ(run("--headless --dump first", "5\n0\nn").status, 0);
+    ASSERT_EQ(run("--headless --dump second", "").status, 3);
+    const pid_t first = startHeldAtItsPicture(dir, 2);
+    EXPECT_EQ(run("--headless --dump race", "").status, 3);
+    int raw = 0;
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "status " << raw;
+    const std::string picture = slurp(dir / "race.png");
+    const std::string text = slurp(dir / "race.txt");
+    const bool firstPair = picture == slurp(dir / "first.png") && text == slurp(dir / "first.txt");
+    const bool secondPair =
+        picture == slurp(dir / "second.png") && text == slurp(dir / "second.txt");
+    EXPECT_TRUE(firstPair || secondPair)
+        << "the picture of the " << (picture == slurp(dir / "first.png") ? "first" : "second")
+        << " run beside the text of the "
+        << (text == slurp(dir / "first.txt") ? "first" : "second");
+}
+
+// Two --dump-each runs into one empty folder at once: both find it empty, and only one may
+// write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
+// the second runs all its game meanwhile. The first then finds the folder taken and says so.
+// A stop signal ends a run's wait for another run's pair: it ends with 143 and its dump while
+// the other still holds its folder.
+TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
+    const pid_t first = startHeldAtItsPicture(dir, 5);
+    std::ofstream(dir / "none.keys").flush();
+    const pid_t second = ::fork();
+    if (second == 0) {
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--headless", "--keys", "none.keys", "--dump", "race",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(second, SIGTERM);
+    int raw = 0;
+    ::waitpid(second, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM) << "status " << raw;
+    EXPECT_EQ(::waitpid(first, &raw, WNOHANG), 0) << "the signal waited for the first run's end";
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(testing::readIndexedPng((dir / "race.png").string()));
+}
+
+TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
+    ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
+    fs::create_directories(dir / "frames");
+    std::ofstream(dir / "first.keys") << "5\n0\nn";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
+                 "-e", "trace=fsync", "-e", "inject=fsync:delay_exit=2000000:when=1", ZEVRA_BINARY,
+                 "--headless", "--keys", "first.keys", "--dump-each", "frames",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto temporaryThere = [&] {
+        for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+            if (entry.path().filename().string().starts_with(".zevra-")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(temporaryThere()) << "the first run began no frame";
+    EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0);
+    int raw = 0;
+    ::waitpid(first, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << "status " << raw;
+    EXPECT_EQ(slurp(dir / "first.err"),
+              "zevra: frames is taken by another run (its 0001); name a new or empty directory\n");
+    // The frames are the second run's, each as it wrote them alone.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+        ++files;
+        EXPECT_TRUE(slurp(entry.path()) == slurp(dir / "alone" / entry.path().filename()))
+            << entry.path().filename() << " is not the second run's";
+    }
+    EXPECT_EQ(files, 6u);
+}
+
+// Frames' names sort in the frames' order, so a listing shows them as they came; past the
+// largest the names' digits can number, the run ends with a message instead of a name that
+// would sort among the first (10000 between 1000 and 1001).
+TEST(FrameName, SortsInOrderUpToTheLargestItsDigitsName) {
+    for (const auto& [digits, option] : {std::pair{4, "--dump-each"}, {5, "--dump-frames"}}) {
+        int largest = 1;
+        for (int digit = 0; digit < digits; ++digit) {
+            largest *= 10;
+        }
+        --largest;
+        std::string previous = frameName(1, digits, option);
+        EXPECT_EQ(previous, std::string(static_cast<std::size_t>(digits) - 1, '0') + "1");
+        for (int number = 2; number <= largest; ++number) {
+            const std::string name = frameName(number, digits, option);
+            EXPECT_LT(previous, name);
+            previous = name;
+        }
+        EXPECT_EQ(previous, std::to_string(largest));
+        try {
+            frameName(largest + 1, digits, option);
+            ADD_FAILURE() << option << " named frame " << largest + 1;
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status(), exitStatus::error);
+            EXPECT_EQ(std::string(exit.what()),
+                      std::string(option) + " names no more than " + std::to_string(largest) +
+                          " frames: the run ends at the " + std::to_string(largest + 1) + "th");
+        }
+    }
+}
+
+// A dump is an ordinary file of the user's: both files get the mode the umask leaves of 0666,
+// not the temporary's owner-only mode.
+TEST_F(CliTest, BothDumpFilesTakeTheModeTheUmaskLeaves) {
+    for (const int mask : {022, 027, 077, 0}) {
+        char umask[16];
+        std::snprintf(umask, sizeof umask, "umask %03o; ", static_cast<unsigned>(mask));
+        ASSERT_EQ(run("--headless --dump shot", "5\n0\nn", umask).status, 0) << umask;
+        for (const char* name : {"shot.png", "shot.txt"}) {
+            const auto mode = static_cast<int>(fs::status(dir / name).permissions());
+            EXPECT_EQ(mode, 0666 & ~mask) << name << " under " << umask;
+        }
+    }
 }
 
 TEST_F(CliTest, ADumpTakesAnyNameTheFolderTakes) {

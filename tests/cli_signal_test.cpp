@@ -115,6 +115,33 @@ TEST_F(CliTest, NoFileOfOursTakesTheStandardDescriptors) {
     }
 }
 
+// Standard error a pipe whose reader went away (`2>&1 | :`): the run's message cannot be told,
+// and the run still ends as it would have, its dump whole.
+TEST_F(CliTest, ABrokenPipeOnStandardErrorKeepsTheDump) {
+    std::ofstream(dir / "s.keys") << "5\n";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--headless", "--keys", "s.keys", "--dump", "d",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3) << "status " << raw;
+    EXPECT_TRUE(testing::readIndexedPng((dir / "d.png").string())) << "no picture";
+    EXPECT_NE(slurp(dir / "d.txt").find("enter number of block to move from"), std::string::npos);
+}
+
 // A stop signal at one moment of a headless run.
 struct StopSignalCase {
     std::string what;

@@ -68,9 +68,11 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
     }
     // The window's start under the same limits, with no display to reach: loading the window
     // module and SDL's libraries may run out too, which is said as such, never as a missing
-    // display, and never ends in an abort.
+    // display, and never ends in an abort. The limits go on up (by a small share each) until a
+    // start gets as far as looking for a display, wherever the libraries' sizes put that.
     int noDisplay = 0;
-    for (int limit = lowest - 100; limit < 64 * 1024 && noDisplay < 5; limit += 50) {
+    for (int limit = lowest - 100; limit < 1024 * 1024 && noDisplay < 5;
+         limit += limit / 200 + 20) {
         const ProgramRun r = run("--windowed", "",
                                  "ulimit -v " + std::to_string(limit) +
                                      "; env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ");
@@ -122,15 +124,33 @@ TEST_F(CliTest, SolveCountsTheWinsAndPlaysOneThroughTheRunner) {
     EXPECT_NE(slurp(dir / "won.txt").find("SUPER GENIUS!!!"), std::string::npos);
 }
 
-TEST_F(CliTest, HelpAndVersionThatCannotBeWrittenAreErrors) {
-    for (const char* option : {"--help", "--version"}) {
-        const std::string command = "'" ZEVRA_BINARY "' " + std::string(option) +
-                                    " >/dev/full 2>'" + (dir / "stderr").string() + "'";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw)) << option;
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << option;
-        EXPECT_EQ(slurp(dir / "stderr"), "zevra: cannot write to standard output\n") << option;
+// What the user asked to see goes to standard output: a full or a closed one is an error,
+// never a success with nothing shown.
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAnError) {
+    struct Output {
+        const char* redirection;
+        const char* reason;
+    };
+    for (const Output output :
+         {Output{">/dev/full", "No space left on device"}, Output{">&-", "Bad file descriptor"}}) {
+        for (const char* options : {"--help", "--version", "--solve 5", "--solve 5 --as-keys"}) {
+            const std::string command = "'" ZEVRA_BINARY "' " + std::string(options) + " " +
+                                        output.redirection + " 2>'" + (dir / "stderr").string() +
+                                        "'";
+            const int raw = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw)) << options << output.redirection;
+            EXPECT_EQ(WEXITSTATUS(raw), 1) << options << output.redirection;
+            EXPECT_EQ(slurp(dir / "stderr"),
+                      std::string("zevra: cannot write to standard output: ") + output.reason +
+                          "\n")
+                << options << output.redirection;
+        }
     }
+    // A closed standard output is nothing to a run that writes none.
+    const std::string played = "printf '5\\n0\\nn' | '" ZEVRA_BINARY "' --headless >&- 2>'" +
+                               (dir / "stderr").string() + "'";
+    const int raw = std::system(played.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "stderr");
 }
 
 TEST_F(CliTest, AKeyScriptOverItsLimitIsRefusedUnplayed) {

@@ -112,6 +112,35 @@ TEST(EndGame, AnswersOnlyYOrNInEitherCase) {
     }
 }
 
+// The game says where its replay question stands (the page's end notice covers it there): the
+// box of its text on the screen from its asking to the next game, and none before or after.
+TEST(EndGame, SaysWhereTheReplayQuestionStands) {
+    const std::pair<const char*, bool> cases[] = {
+        {"5\n", false},    {"5\n1\n", false},  {"5\n0\n", true},      {"5\n0\nx", true},
+        {"5\n0\nn", true}, {"5\n0\ny", false}, {"5\n0\ny5\n", false},
+    };
+    for (const auto& [keys, asked] : cases) {
+        const Outcome outcome = play(keys);
+        ASSERT_EQ(outcome.replayQuestion.has_value(), asked) << keys;
+        if (!asked) {
+            continue;
+        }
+        // Where the screen's text shows it.
+        const std::string_view question = "Play again <Y> or <N>";
+        int row = 1;
+        std::size_t at = std::string::npos;
+        for (; row <= textRows && at == std::string::npos; ++row) {
+            at = outcome.row(row).find(question);
+        }
+        ASSERT_NE(at, std::string::npos) << keys;
+        const ScreenBox box = *outcome.replayQuestion;
+        EXPECT_EQ(box.topLeft, (Point{static_cast<int>(at) * cellWidth, (row - 2) * cellHeight}))
+            << keys;
+        EXPECT_EQ(box.width, static_cast<int>(question.size()) * cellWidth) << keys;
+        EXPECT_EQ(box.height, cellHeight) << keys;
+    }
+}
+
 TEST(EndGame, YesStartsAFreshGameWithoutTheTitle) {
     const Outcome outcome = play(winningGame + "y");
     EXPECT_EQ(outcome.step, Step::newGame);

@@ -3,9 +3,11 @@
 // every case here has its line on the page.
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
+#include "graphics/hole_and_peg_images.hpp"
 #include "support/png_reader.hpp"
 #include "support/scenario.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -115,6 +117,12 @@ const std::map<std::string, std::function<void(const Outcome&)>> checks = {
      [](const Outcome& o) {
          EXPECT_EQ(o.pauseCounts, (std::vector<long>{500, 19000}));
      }},
+    {"count-rate",
+     [](const Outcome& o) {
+         using std::chrono::microseconds;
+         EXPECT_EQ(o.pauseLengths,
+                   (std::vector<microseconds>{microseconds{25'000}, microseconds{950'000}}));
+     }},
     {"halves-to-even", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "x.xxxxxxxxxxxxx"); }},
     {"halves-to-even-up", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "xxx.xxxxxxxxxxx"); }},
     {"half-is-no-hole", [](const Outcome& o) { EXPECT_EQ(pegs(o.board), "xxxxxxxxxxxxxxx"); }},
@@ -138,6 +146,45 @@ const std::map<std::string, std::function<void(const Outcome&)>> checks = {
          EXPECT_TRUE(o.showsAt(12, 5, "Enter number of circle to leave blank? abc")) << o.row(12);
          EXPECT_TRUE(o.showsAt(13, 1, "Redo from start")) << o.row(13);
          EXPECT_TRUE(o.showsAt(14, 1, "Enter number of circle to leave blank? ")) << o.row(14);
+     }},
+    {"source-above-15-asked-again",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.step, Step::askSourceHole);
+         EXPECT_EQ(o.inputWaits, 3) << "the blank hole, then the source twice";
+         EXPECT_EQ(o.pauseCounts, std::vector<long>{500}) << "the title's pause alone";
+         EXPECT_TRUE(o.showsAt(20, 1, sourcePrompt + std::string(20, ' '))) << o.row(20);
+         EXPECT_TRUE(o.rowIsBlank(22)) << "no message: " << o.row(22);
+         EXPECT_EQ(pegs(o.board), "xxxx.xxxxxxxxxx");
+     }},
+    {"destination-asked-again",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.step, Step::askDestinationHole);
+         EXPECT_EQ(o.inputWaits, 8) << "the last three destinations each asked again";
+         EXPECT_EQ(o.pauseCounts, std::vector<long>{500}) << "the title's pause alone";
+         EXPECT_TRUE(o.showsAt(22, 1, destinationPrompt + "2" + std::string(29, ' ')))
+             << "no message: " << o.row(22);
+         EXPECT_EQ(pegs(o.board), "x.x.xxxxxxxxxxx") << "only the first jump made";
+     }},
+    {"redraw-without-pegs",
+     [](const Outcome& o) {
+         ASSERT_TRUE(o.lastHeldFrame);
+         const Screen& moment = *o.lastHeldFrame;
+         // A peg shows its green (the peg's colour over the hole's) at its top-left corner; at
+         // that moment every hole shows its own colour there, and the frame's edge is drawn.
+         EXPECT_EQ(moment.pixel(340, 235), frameColour);
+         for (int hole = 1; hole <= holeCount; ++hole) {
+             const Point p = pegPoint(hole);
+             EXPECT_EQ(o.screen.pixel(p.x + 1, p.y + 1) == 2, o.board[hole] == peg) << hole;
+             EXPECT_EQ(moment.pixel(p.x + 1, p.y + 1), holeColour) << "hole " << hole;
+         }
+         int frameGaps = 0;
+         for (int y = 0; y < screenHeight; ++y) {
+             for (int x = 0; x < screenWidth; ++x) {
+                 frameGaps +=
+                     o.screen.pixel(x, y) == frameColour && moment.pixel(x, y) != frameColour;
+             }
+         }
+         EXPECT_GT(frameGaps, 0) << "the frame under the images' corners";
      }},
     {"drawn-pixels",
      [](const Outcome& o) {

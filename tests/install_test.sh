@@ -41,6 +41,21 @@ MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>"$root/man.err" | grep 
     fail "man -l shows no page"
 MANWIDTH=80 man -l "$prefix/share/man/man6/zevra.6.gz" 2>/dev/null | grep -q "FAITHFULNESS" ||
     fail "the manual page has no FAITHFULNESS section"
-[ -f "$prefix/share/doc/zevra/docs/faithfulness.md" ] || fail "the faithfulness page is not installed"
+# Every file of /usr the manual names is where it says (the faithfulness page).
+named="$(zcat "$prefix/share/man/man6/zevra.6.gz" | grep -o '/usr/[^ ]*[^ .]' | sort -u)"
+[ -n "$named" ] || fail "the manual names no installed file"
+for path in $named; do
+    [ -e "$root$path" ] || fail "the manual names $path, which is not installed"
+done
+# The doc folder holds what a player reads, and the links of its README lead there.
+docs="$prefix/share/doc/zevra"
+for notes in HACKING.md BENCHMARKS.md docs web.png web-phone.png; do
+    [ ! -e "$docs/$notes" ] || fail "the doc folder holds $notes, for the tree's developers"
+done
+grep -o '](\([^)]*\))' "$docs/README.md" | sed 's/^](//; s/)$//; s/#.*//' | sort -u |
+    while read -r link; do
+        case "$link" in *:* | "") continue ;; esac
+        [ -e "$docs/$link" ] || fail "the installed README links $link, which is not there"
+    done
 [ ! -s "$root/man.err" ] || fail "man -l warns: $(cat "$root/man.err")"
 echo "install test: all passed"

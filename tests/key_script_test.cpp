@@ -1,11 +1,15 @@
 #include "platform/program_exit.hpp"
 #include "presenters/key_script.hpp"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -149,10 +153,81 @@ TEST_F(RecordingFile, HoldsEveryKeyAsItCame) {
     EXPECT_EQ(keysOf(contents()), keys);
 }
 
+// A disk that fills in the middle of a key ({Up} after 4,094 ones, the file's limit 4,096
+// bytes): the recording that is left replays every whole key before it.
+TEST_F(RecordingFile, AFullDiskLeavesTheWholeKeysBeforeIt) {
+    std::vector<Key> keys(4094, Key::typed('1'));
+    keys.push_back(keys::up);
+    keys.push_back(Key::typed('2'));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The file may grow to the limit and no further; the write past it fails (EFBIG).
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            KeyRecording recording(path.string());
+            for (const Key key : keys) {
+                recording.record(key);
+            }
+        } catch (const ProgramExit& exit) {
+            ::_exit(std::string(exit.what()).find("File too large") != std::string::npos ? 1 : 2);
+        }
+        ::_exit(0);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "the write past the limit: " << raw;
+    EXPECT_EQ(keysOf(contents()), std::vector<Key>(keys.begin(), keys.end() - 2));
+}
+
 TEST_F(RecordingFile, NeverReplacesAFile) {
     std::ofstream(path) << "the user's own file\n";
     EXPECT_THROW(KeyRecording{path.string()}, ProgramExit);
     EXPECT_EQ(contents(), "the user's own file\n");
+}
+
+// The README and the manual list the names a key script takes: every named key, and no other
+// ("{F1} ... {F12}" stands for the twelve).
+TEST(KeyScript, TheDocsNameEveryNamedKeyAndNoOther) {
+    struct Page {
+        const char* path;
+        const char* section;
+        const char* next;
+    };
+    for (const Page page : {Page{ZEVRA_README, "\n## The headless runner\n", "\n## "},
+                            Page{ZEVRA_MANUAL, "\n.SH THE HEADLESS RUNNER\n", "\n.SH "}}) {
+        std::ifstream in(page.path);
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        const std::size_t begin = text.find(page.section);
+        ASSERT_NE(begin, std::string::npos) << page.path;
+        const std::string part = text.substr(begin, text.find(page.next, begin + 1) - begin);
+        std::vector<std::string> named;
+        for (std::size_t at = part.find('{'); at != std::string::npos;
+             at = part.find('{', at + 1)) {
+            const std::size_t end = part.find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", at + 1);
+            if (end != std::string::npos && part[end] == '}' && end > at + 1) {
+                named.push_back(part.substr(at + 1, end - at - 1));
+            }
+        }
+        for (const std::string& name : named) {
+            EXPECT_TRUE(name == "Name" || keyNamed(name)) << page.path << " names {" << name << "}";
+        }
+        const bool functionKeys = std::find(named.begin(), named.end(), "F1") != named.end() &&
+                                  std::find(named.begin(), named.end(), "F12") != named.end();
+        std::vector<std::string> range;
+        for (int n = 1; functionKeys && n <= 12; ++n) {
+            range.push_back("F" + std::to_string(n));
+        }
+        for (const NamedKey& key : namedKeys) {
+            const bool inRange = std::find(range.begin(), range.end(), key.name) != range.end();
+            EXPECT_TRUE(inRange || std::find(named.begin(), named.end(), key.name) != named.end())
+                << page.path << " does not name {" << key.name << "}";
+        }
+    }
 }
 
 } // namespace

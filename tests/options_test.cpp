@@ -1,5 +1,7 @@
 #include "options.hpp"
+#include "presenters/window_module.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -62,12 +64,68 @@ TEST(Options, RefuseWhatMeansNothing) {
         {"--key-delay", "100"},
         {"--keys", "k", "--key-delay", "-1"},
         {"--keys", "-"},
+        {"--solve", "5", "--headless"},
+        {"--solve", "5", "--keys", "k"},
+        {"--solve", "5", "--count-rate", "9"},
+        {"--as-keys", "--headless"},
     };
     for (const auto& arguments : bad) {
         const auto parsed = parse(arguments);
         ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed)) << arguments[0];
         EXPECT_FALSE(std::get<OptionsError>(parsed).message.empty());
     }
+}
+
+// What each option meets when it comes where it means nothing: the one run's option it needs, or
+// the run it has no meaning in.
+TEST(Options, SayWhichOptionsGoTogether) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"--dump", "x"}, "--dump needs --headless"},
+        {{"--keys", "k", "--dump-frames", "f"}, "--dump-frames needs --headless"},
+        {{"--as-keys"}, "--as-keys needs --solve"},
+        {{"--scale", "2", "--as-keys"}, "--as-keys needs --solve"},
+        {{"--headless", "--coach"}, "--coach has no meaning with --headless"},
+        {{"--record", "r", "--headless"}, "--record has no meaning with --headless"},
+        {{"--headless", "--as-keys"}, "--as-keys has no meaning with --headless"},
+        {{"--solve", "5", "--headless", "--dump", "sx"}, "--headless has no meaning with --solve"},
+        {{"--dump", "sx", "--solve", "5"}, "--dump has no meaning with --solve"},
+        {{"--solve", "5", "--record", "r.keys"}, "--record has no meaning with --solve"},
+        {{"--keys", "nonexist", "--solve", "5"}, "--keys has no meaning with --solve"},
+        {{"--solve=5", "--as-keys", "--coach"}, "--coach has no meaning with --solve"},
+        {{"--key-delay", "10"}, "--key-delay needs --keys"},
+        {{"--headless", "--keys", "k", "--key-delay", "10"},
+         "--key-delay has no meaning with --headless"},
+        {{"--keys", "-"}, "the window plays --keys from a file, not standard input"},
+        {{"--windowed=yes"}, "--windowed takes no value"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "x"}, "--scale takes a whole number from 1 to 16, not x"},
+        {{"--key-delay", "-1", "--keys", "k"},
+         "--key-delay takes a whole number of milliseconds from 0 to 60000, not -1"},
+        {{"-help"}, "unknown option -help"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed)) << c.message;
+        EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+    }
+    // What does go together, and what --help and --version take over.
+    for (const std::vector<std::string_view>& good : std::vector<std::vector<std::string_view>>{
+             {"--solve", "5", "--as-keys"},
+             {"--keys", "-", "--headless", "--count-rate", "7"},
+             {"--keys", "k", "--key-delay", "0", "--coach", "--count-rate", "7"},
+             {"--solve", "5", "--headless", "--help"},
+             {"--version", "--dump", "x"},
+             {"-h"},
+         }) {
+        EXPECT_TRUE(std::holds_alternative<Options>(parse(good))) << good[0] << " " << good.size();
+    }
+    EXPECT_EQ(std::get<Options>(parse({"--solve", "5", "--help"})).action, Options::Action::help);
+    EXPECT_EQ(std::get<Options>(parse({"--help", "--solve", "5"})).action, Options::Action::help);
+    EXPECT_EQ(std::get<Options>(parse({"--solve", "5"})).action, Options::Action::solve);
 }
 
 // Each option's range, at both ends and one beyond.
@@ -178,6 +236,264 @@ TEST(Options, EveryOptionIsDocumented) {
         EXPECT_NE(synopsis.find(inRoff), std::string::npos) << name << " not in the synopsis";
         EXPECT_NE(readme.find(name), std::string::npos) << name << " not in the README";
     }
+}
+
+std::string readFile(const char* path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string squeezed(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') {
+                out += ' ';
+            }
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
+}
+
+// The text a line of the manual shows: a font macro's words (quoted ones whole) joined with
+// spaces, an alternating one's run together; \- a dash, \fR no text.
+std::string roffText(std::string_view line) {
+    std::string text(line);
+    for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) {
+        text.replace(at, 2, "-");
+    }
+    for (std::size_t at; (at = text.find("\\fR")) != std::string::npos;) {
+        text.erase(at, 3);
+    }
+    if (!text.starts_with(".")) {
+        return text;
+    }
+    const std::string macro = text.substr(
+        1, text.find(' ') == std::string::npos ? std::string::npos : text.find(' ') - 1);
+    std::vector<std::string> words;
+    for (std::size_t at = macro.size() + 1; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+        } else if (text[at] == '"') {
+            const std::size_t end = text.find('"', at + 1);
+            words.push_back(text.substr(at + 1, end - at - 1));
+            at = end + 1;
+        } else {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            words.push_back(text.substr(at, end - at));
+            at = end;
+        }
+    }
+    std::string shown;
+    for (const std::string& word : words) {
+        shown += (macro.size() == 2 || shown.empty() ? "" : " ") + word;
+    }
+    return shown;
+}
+
+std::string_view section(std::string_view text, std::string_view heading, std::string_view next) {
+    const std::size_t begin = text.find(heading);
+    const std::size_t end = text.find(next, begin + heading.size());
+    EXPECT_NE(begin, std::string_view::npos) << heading;
+    return begin == std::string_view::npos
+               ? std::string_view{}
+               : text.substr(begin + heading.size(), end - begin - heading.size());
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string withValue(const OptionSpec& option) {
+    return std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value));
+}
+
+// What a description of the option must say: its range and its default where the help says
+// them, the run it alone belongs to, the option it needs.
+void expectDescribed(const OptionSpec& option, const std::string& text, const char* where) {
+    if (option.help.find("{range}") != std::string_view::npos) {
+        const std::string range =
+            std::to_string(option.lowest) + " to " + std::to_string(option.highest);
+        EXPECT_NE(text.find(range), std::string::npos)
+            << where << ": " << option.name << ": " << text;
+    }
+    if (option.help.find("{default}") != std::string_view::npos) {
+        const std::string told = "default " + std::to_string(*option.byDefault);
+        EXPECT_NE(text.find(told), std::string::npos)
+            << where << ": " << option.name << ": " << text;
+    }
+    for (const auto& [run, name] :
+         {std::pair{runs::headless, "--headless"}, std::pair{runs::solve, "--solve"}}) {
+        if (option.runs == run && option.startsRun.empty()) {
+            EXPECT_NE(text.find(name), std::string::npos) << where << ": " << option.name;
+        }
+    }
+    if (!option.needs.empty()) {
+        EXPECT_NE(text.find(option.needs), std::string::npos) << where << ": " << option.name;
+    }
+}
+
+std::vector<std::string> tableInOrder() {
+    std::vector<std::string> names;
+    for (const OptionSpec& option : optionTable()) {
+        names.push_back(withValue(option));
+    }
+    return names;
+}
+
+// An entry of the table is whole: a number's range holds its default, the help writes in only
+// what the entry has, what an option needs is an option of the same runs.
+TEST(Options, EachEntryOfTheTableIsWhole) {
+    const auto table = optionTable();
+    for (const OptionSpec& option : table) {
+        const std::string name(option.name);
+        EXPECT_TRUE(name.starts_with("--")) << name;
+        EXPECT_NE(option.take, nullptr) << name;
+        const bool number = !option.numberIs.empty();
+        EXPECT_TRUE(!number || !option.value.empty()) << name << ": a number needs a value";
+        EXPECT_TRUE(!number || option.lowest <= option.highest) << name;
+        if (option.byDefault) {
+            EXPECT_TRUE(number && option.lowest <= *option.byDefault &&
+                        *option.byDefault <= option.highest)
+                << name;
+        }
+        EXPECT_EQ(option.help.find("{range}") != std::string_view::npos && !number, false) << name;
+        EXPECT_EQ(option.help.find("{default}") != std::string_view::npos,
+                  option.byDefault.has_value())
+            << name;
+        EXPECT_TRUE(option.startsRun.empty() || option.startsRun == option.name) << name;
+        if (!option.needs.empty()) {
+            const auto needed = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) {
+                return o.name == option.needs;
+            });
+            ASSERT_NE(needed, table.end()) << name << " needs " << option.needs;
+            EXPECT_EQ(needed->runs & option.runs, option.runs) << name;
+        }
+        EXPECT_EQ(std::count_if(table.begin(), table.end(),
+                                [&](const OptionSpec& o) { return o.name == option.name; }),
+                  1)
+            << name;
+    }
+}
+
+// The manual's synopsis is the help's, line for line.
+TEST(Options, TheManualsSynopsisIsTheHelps) {
+    const std::string manual = readFile(ZEVRA_MANUAL);
+    std::vector<std::string> inManual{""};
+    for (const std::string& line : linesOf(section(manual, ".SH SYNOPSIS\n", ".SH "))) {
+        if (line == ".br") {
+            inManual.emplace_back();
+        } else {
+            inManual.back() += " " + roffText(line);
+        }
+    }
+    std::vector<std::string> inHelp;
+    const std::string usage = usageText();
+    for (const std::string& line : linesOf(usage.substr(0, usage.find("\n\n")))) {
+        const std::string text = line.starts_with("usage: ") ? line.substr(7) : line;
+        if (squeezed(text).starts_with("zevra")) {
+            inHelp.emplace_back();
+        }
+        ASSERT_FALSE(inHelp.empty()) << usage;
+        inHelp.back() += " " + text;
+    }
+    std::transform(inManual.begin(), inManual.end(), inManual.begin(), squeezed);
+    std::transform(inHelp.begin(), inHelp.end(), inHelp.begin(), squeezed);
+    EXPECT_EQ(inManual, inHelp);
+    EXPECT_EQ(inHelp.size(), 4U) << "a line for each run, and one for --help and --version";
+}
+
+// The manual's OPTIONS has an entry for every option, in the table's order, saying what the
+// table knows.
+TEST(Options, TheManualDescribesEveryOption) {
+    const std::string manual = readFile(ZEVRA_MANUAL);
+    std::vector<std::string> headings;
+    std::vector<std::string> bodies;
+    bool heading = false;
+    for (const std::string& line : linesOf(section(manual, ".SH OPTIONS\n", ".SH "))) {
+        if (line == ".TP") {
+            heading = true;
+        } else if (heading) {
+            headings.push_back(squeezed(roffText(line)));
+            bodies.emplace_back();
+            heading = false;
+        } else if (!bodies.empty()) {
+            bodies.back() += " " + roffText(line);
+        }
+    }
+    ASSERT_EQ(headings, tableInOrder());
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        expectDescribed(optionTable()[i], bodies[i], "the manual");
+    }
+}
+
+// The README's table of options: a row for every option (the window's and the headless
+// runner's --keys each one), in the table's order, saying what the table knows.
+TEST(Options, TheReadmesTableDescribesEveryOption) {
+    const std::string readme = readFile(ZEVRA_README);
+    const std::vector<std::string> options = tableInOrder();
+    std::vector<std::string> rows;
+    for (const std::string& line : linesOf(section(readme, "\n## Options\n", "\n## "))) {
+        if (!line.starts_with("| `--")) {
+            continue;
+        }
+        const std::size_t end = line.find('`', 3);
+        const std::string option = line.substr(3, end - 3);
+        if (rows.empty() || rows.back() != option) {
+            rows.push_back(option);
+        }
+        const auto index = static_cast<std::size_t>(
+            std::find(options.begin(), options.end(), option) - options.begin());
+        ASSERT_LT(index, optionTable().size()) << "no such option: " << line;
+        expectDescribed(optionTable()[index], line.substr(end), "the README");
+    }
+    EXPECT_EQ(rows, options);
+}
+
+// The Windows README names a few options: each as the program spells it and its value.
+TEST(Options, TheWindowsReadmeNamesRealOptions) {
+    const std::string text = readFile(ZEVRA_WINDOWS_README);
+    int named = 0;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        const std::size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        const std::string name = text.substr(at, end - at);
+        if (name.find_first_not_of('-') == std::string::npos) {
+            // A rule under a heading.
+            if (end == std::string::npos) {
+                break;
+            }
+            at = end - 2;
+            continue;
+        }
+        const auto table = optionTable();
+        const auto option = std::find_if(table.begin(), table.end(),
+                                         [&](const OptionSpec& o) { return o.name == name; });
+        ASSERT_NE(option, table.end()) << name << " is no option";
+        // A value written as the help writes it, in capitals; a file's own name is an example.
+        if (end < text.size() && text[end] == ' ') {
+            const std::size_t valueEnd =
+                text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", end + 1);
+            const std::string value = text.substr(end + 1, valueEnd - end - 1);
+            if (!value.empty() && !std::islower(static_cast<unsigned char>(text[valueEnd]))) {
+                EXPECT_EQ(value, option->value) << name;
+            }
+        }
+        ++named;
+    }
+    EXPECT_GT(named, 5);
 }
 
 } // namespace

@@ -152,46 +152,37 @@ protected:
 };
 BuiltImages* OracleImages::built = nullptr;
 
-// The disc of a hole image: the outline of radius 20 about (20, 20) with its vertical offsets
-// squeezed by 187/256 (halves up), solid inside.
-std::vector<std::pair<int, int>> discRows() {
-    auto squeeze = [](int offset) {
-        const int magnitude = (std::abs(offset) * 187 + 128) / 256;
-        return offset < 0 ? -magnitude : magnitude;
-    };
-    std::vector<std::pair<int, int>> rows(41, {41, -1}); // leftmost, rightmost x of each row
-    auto outline = [&](int x, int y) {
-        rows[static_cast<std::size_t>(y)].first =
-            std::min(rows[static_cast<std::size_t>(y)].first, x);
-        rows[static_cast<std::size_t>(y)].second =
-            std::max(rows[static_cast<std::size_t>(y)].second, x);
-    };
-    for (int x = 20, y = 0, decision = 1 - 20; x >= y;) {
-        for (int sx : {-1, 1}) {
-            for (int sy : {-1, 1}) {
-                outline(20 + sx * x, 20 + squeeze(sy * y));
-                outline(20 + sx * y, 20 + squeeze(sy * x));
-            }
-        }
-        ++y;
-        if (decision < 0) {
-            decision += 2 * y + 1;
-        } else {
-            --x;
-            decision += 2 * (y - x) + 1;
-        }
-    }
-    return rows;
-}
+// The disc of a hole image, solid, row by row from its top at y = 5: a circle of radius 20
+// about (20, 20), squeezed to 31 rows high so that it looks round on a 4:3 monitor, widest
+// (41 pixels) on the seven rows about its centre and nine pixels across at its top and bottom.
+constexpr int discTop = 5;
+constexpr std::array<std::string_view, 31> discPicture = {
+    "................#########................", ".............###############.............",
+    "...........###################...........", "........#########################........",
+    ".......###########################.......", "......#############################......",
+    "....#################################....", "...###################################...",
+    "..#####################################..", "..#####################################..",
+    ".#######################################.", ".#######################################.",
+    "#########################################", "#########################################",
+    "#########################################", "#########################################",
+    "#########################################", "#########################################",
+    "#########################################", ".#######################################.",
+    ".#######################################.", "..#####################################..",
+    "..#####################################..", "...###################################...",
+    "....#################################....", "......#############################......",
+    ".......###########################.......", "........#########################........",
+    "...........###################...........", ".............###############.............",
+    "................#########................",
+};
 
 // A hole image or a peg image as it must be, colour by colour.
 std::vector<int> holeImageOracle(const NumeralRow& row) {
     std::vector<int> image(41 * 41, 0);
-    const auto rows = discRows();
-    for (int y = 0; y < 41; ++y) {
-        for (int x = rows[static_cast<std::size_t>(y)].first;
-             x <= rows[static_cast<std::size_t>(y)].second; ++x) {
-            image[static_cast<std::size_t>(y * 41 + x)] = 1;
+    for (std::size_t line = 0; line < discPicture.size(); ++line) {
+        for (std::size_t x = 0; x < discPicture[line].size(); ++x) {
+            if (discPicture[line][x] == '#') {
+                image[(discTop + line) * 41 + x] = 1;
+            }
         }
     }
     for (const auto& [dx, dy] : numeralOracle(row)) {

@@ -71,8 +71,32 @@ TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
         {{saved, 10}, "Screenshot"},
         {{"Screenshot saved: C:\\Users\\player\\Pictures\\zevra-20261221-101500.png", 60},
          "Screenshot saved: ...\\Pictures\\zevra-20261221-101500.png"},
+        // A failure: the path whole while it fits beside the verdict, the words before it
+        // giving way first, then the end of the reason.
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 80},
+         "No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 70},
+         "No screenshot: /home/player/Pictures/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot look at /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too "
+          "many levels of symbolic links",
+          79},
+         "No screenshot: /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too many leve..."},
         {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 50},
-         "No screenshot: .../zevra-1.png: Permission denied"},
+         "No screenshot: /home/player/Pictures/zevra-1.png"},
+        // A path longer than the band: cut from the left, the reason after it kept.
+        {{"No screenshot: cannot write /home/player/a/folder/of/many/parts/zevra-1.png: "
+          "Permission denied",
+          60},
+         "No screenshot: .../many/parts/zevra-1.png: Permission denied"},
+        {{"No screenshot: cannot make the folder /home/player/Pictures/shots: Permission denied",
+          40},
+         "No screenshot: .../player/Pictures/shots"},
+        // A path in the verdict, before the colon: the words before it stay.
+        {{"Playing back /home/player/games/won.keys: any key takes over", 80},
+         "Playing back /home/player/games/won.keys: any key takes over"},
+        {{"Playing back /home/player/a/long/way/to/the/games/won.keys: any key takes over", 52},
+         "Playing back .../games/won.keys: any key takes over"},
+        {{"Playing back won.keys: any key takes over", 30}, "Playing back won.keys: ...over"},
         {{"Playback stopped: your keys from here", 30}, "Playback stopped: ...from here"},
     };
     for (const auto& [asked, shown] : cases) {
@@ -285,32 +309,40 @@ TEST(WindowPlace, AStartsWindowFitsWithItsFrameOnTheUsableArea) {
     }
 }
 
-// Leaving full screen: the window it had, when that still lies wholly on the desktop with its
-// frame, else the window a start in a window gets there.
-TEST(WindowPlace, LeavingFullScreenGivesAWindowWhollyOnTheDesktop) {
-    const Rect laptop{0, 0, 1366, 768};
-    const Rect started = placeWindow(std::nullopt, laptop, thinFrame);
+// Two monitors side by side, a 3200 x 1080 desktop cut into 1920 x 1080 and 1280 x 1024: a
+// window opens on the one under the pointer, else on the primary; the window a start gets is
+// sized from that monitor alone and lies whole on it, frame and all.
+TEST(WindowPlace, AWindowOpensWholeOnTheMonitorUnderThePointer) {
+    const Rect monitors[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     struct Case {
-        std::optional<Rect> before;
+        std::optional<Point> pointer;
+        std::size_t monitor;
         Rect inside;
     };
     const Case cases[] = {
-        // A start in full screen had no window of its own.
-        {std::nullopt, started},
-        {Rect{100, 100, 800, 600}, Rect{100, 100, 800, 600}},
-        // Its frame touching the desktop's edges still fits.
-        {Rect{1, 22, 1364, 745}, Rect{1, 22, 1364, 745}},
-        // Made on a larger desktop, or its frame off the top or right edge.
-        {Rect{100, 100, 1280, 960}, started},
-        {Rect{0, 10, 800, 600}, started},
-        {Rect{600, 100, 800, 600}, started},
-        // Smaller than the smallest window.
-        {Rect{10, 30, 200, 150}, started},
+        {Point{100, 100}, 0, {320, 70, 1280, 960}},
+        {Point{2500, 500}, 1, {1921, 43, 1278, 958}},
+        // The seam's first column is the second monitor's.
+        {Point{1920, 0}, 1, {1921, 43, 1278, 958}},
+        {Point{1919, 1079}, 0, {320, 70, 1280, 960}},
+        // Below the smaller monitor, on no monitor, or no pointer known: the primary.
+        {Point{2500, 1050}, 0, {320, 70, 1280, 960}},
+        {Point{-5, -5}, 0, {320, 70, 1280, 960}},
+        {std::nullopt, 0, {320, 70, 1280, 960}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windowLeavingFullScreen(std::nullopt, laptop, thinFrame, c.before), c.inside)
-            << (c.before ? std::to_string(c.before->width) : "none");
+        const std::size_t chosen = monitorForStart(monitors, c.pointer);
+        EXPECT_EQ(chosen, c.monitor) << (c.pointer ? c.pointer->x : -1);
+        const Rect& on = monitors[chosen];
+        const Rect inside = placeWindow(std::nullopt, on, thinFrame);
+        EXPECT_EQ(inside, c.inside) << (c.pointer ? c.pointer->x : -1);
+        EXPECT_GE(inside.x - thinFrame.left, on.x);
+        EXPECT_GE(inside.y - thinFrame.top, on.y);
+        EXPECT_LE(inside.x + inside.width + thinFrame.right, on.x + on.width);
+        EXPECT_LE(inside.y + inside.height + thinFrame.bottom, on.y + on.height);
     }
+    // One monitor: always it.
+    EXPECT_EQ(monitorForStart(std::span(monitors, 1), Point{2500, 500}), 0U);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The line a message is told in: the prefix once, and nothing the terminal would obey.
 #include "platform/program_exit.hpp"
 
+#include <cctype>
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 namespace zevra {
 namespace {
@@ -37,6 +42,67 @@ TEST(MessageLine, ShowsControlBytesAndBytesThatAreNotUtf8Escaped) {
     for (const Case& c : cases) {
         EXPECT_EQ(messageLine(c.reason), c.line);
     }
+}
+
+std::string textOf(const char* path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The whole numbers that stand as words in the text (not 16 of "16-colour" or "x.png").
+std::set<int> numbersIn(const std::string& text) {
+    auto partOfWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+    };
+    std::set<int> numbers;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+            (at > 0 && partOfWord(text[at - 1]))) {
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        if (end == text.size() || !partOfWord(text[end]) ||
+            (text[end] == '.' && (end + 1 == text.size() || text[end + 1] == '\n'))) {
+            numbers.insert(std::stoi(text.substr(at, end - at)));
+        }
+        at = end;
+    }
+    return numbers;
+}
+
+// The manual's EXIT STATUS and the README's list of statuses name every status the program
+// ends with, and no other: its own, and 128 + each signal that stops a run.
+TEST(ExitStatus, TheManualAndTheReadmeTellEveryStatus) {
+    const std::set<int> statuses = {
+        exitStatus::success, exitStatus::error, exitStatus::usage, exitStatus::inputEnded,
+        128 + SIGINT,        128 + SIGTERM,     128 + SIGHUP};
+    const std::string manual = textOf(ZEVRA_MANUAL);
+    const auto section = manual.find(".SH EXIT STATUS");
+    ASSERT_NE(section, std::string::npos) << "the manual has no EXIT STATUS";
+    const std::string exitSection =
+        manual.substr(section, manual.find(".SH", section + 1) - section);
+    // The statuses are the lines after each .TP.
+    std::string toldLines;
+    std::istringstream lines(exitSection);
+    bool afterTag = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (afterTag) {
+            toldLines += line + "\n";
+        }
+        afterTag = line == ".TP";
+    }
+    EXPECT_EQ(numbersIn(toldLines), statuses) << exitSection;
+
+    const std::string readme = textOf(ZEVRA_README);
+    const auto paragraph = readme.find("Exit statuses:");
+    ASSERT_NE(paragraph, std::string::npos) << "the README lists no exit statuses";
+    const std::string told = readme.substr(paragraph, readme.find("\n\n", paragraph) - paragraph);
+    EXPECT_EQ(numbersIn(told), statuses) << told;
 }
 
 } // namespace

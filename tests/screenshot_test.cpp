@@ -3,10 +3,16 @@
 #include "platform/program_exit.hpp"
 #include "presenters/screenshot.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <latch>
+#include <set>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +85,46 @@ TEST_F(ScreenshotTest, SavingTellsWhereTheShotWent) {
     EXPECT_NE(again, notice) << "a second shot in the same second replaced the first";
 }
 
+// F12 in two windows at once, or four: each chooses its name, then encodes its picture, and
+// another may take the name meanwhile. Each shot is saved all the same, under a name of its own.
+TEST_F(ScreenshotTest, ShotsSavedAtOnceEachTakeANameOfTheirOwn) {
+    // A picture whose encoding outlasts the others' choice of a name: noise compresses slowly.
+    RgbPicture noise{1600, 1200, std::vector<std::uint8_t>(std::size_t{1600} * 1200 * 3)};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise.rgb) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    constexpr int savers = 4;
+    // The pictures are read back at the same moment, so the names are chosen at once.
+    std::latch allRead(savers);
+    std::vector<std::string> notices(savers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < savers; ++i) {
+        threads.emplace_back([&, i] {
+            notices[static_cast<std::size_t>(i)] = saveScreenshot(folder(), [&] {
+                allRead.arrive_and_wait();
+                return noise;
+            });
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::string> saved;
+    for (const std::string& notice : notices) {
+        ASSERT_TRUE(notice.starts_with("Screenshot saved: ")) << notice;
+        saved.insert(notice.substr(std::string("Screenshot saved: ").size()));
+    }
+    EXPECT_EQ(saved.size(), static_cast<std::size_t>(savers)) << "two shots named one file";
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        ++files;
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
+    EXPECT_EQ(files, savers + 1u) << "the shots and the link";
+}
+
 // With no pictures folder the shot goes into the working folder, and the notice names it.
 TEST_F(ScreenshotTest, TheWorkingFolderIsNamedToo) {
     const fs::path before = fs::current_path();
@@ -95,7 +141,7 @@ TEST_F(ScreenshotTest, TheWorkingFolderIsNamedToo) {
 TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
     for (const std::string& bad : unsearchable()) {
         const std::string notice = saveScreenshot(bad, picture);
-        EXPECT_TRUE(notice.starts_with("No screenshot: cannot look at " + bad)) << notice;
+        EXPECT_TRUE(notice.starts_with("No screenshot: cannot make the folder " + bad)) << notice;
     }
     // The picture could not be read, or the folder does not exist.
     EXPECT_EQ(saveScreenshot(folder(),
@@ -106,14 +152,26 @@ TEST_F(ScreenshotTest, EveryFailureIsANoticeAndNoFileIsLeft) {
               "No screenshot: the picture could not be read (lost)");
     EXPECT_EQ(saveScreenshot(folder(), []() -> RgbPicture { throw std::bad_alloc(); }),
               "No screenshot: out of memory");
-    const std::string missing = saveScreenshot(folder() + "missing", picture);
-    EXPECT_TRUE(missing.starts_with("No screenshot: cannot write " + folder() + "missing/"))
-        << missing;
+    // A folder that cannot be made: a file stands where a parent would go.
+    std::ofstream(dir / "file") << "a file";
+    const std::string underAFile = saveScreenshot(folder() + "file/shots", picture);
+    EXPECT_TRUE(underAFile.starts_with("No screenshot: cannot make the folder " + folder() +
+                                       "file/shots: "))
+        << underAFile;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) {
         ++files;
     }
-    EXPECT_EQ(files, 1u) << "only the link is there";
+    EXPECT_EQ(files, 2u) << "only the link and the file are there";
+}
+
+// A folder asked for that is not there is made, parents and all, and the notice says where
+// the shot went.
+TEST_F(ScreenshotTest, AMissingFolderIsMadeWithItsParents) {
+    const std::string missing = folder() + "missing/and/deeper";
+    const std::string notice = saveScreenshot(missing, picture);
+    ASSERT_TRUE(notice.starts_with("Screenshot saved: " + missing + "/zevra-")) << notice;
+    EXPECT_TRUE(fs::is_regular_file(notice.substr(std::string("Screenshot saved: ").size())));
 }
 
 } // namespace

@@ -59,6 +59,9 @@ TEST(Turn, FollowsTheStateTableRowByRow) {
         {"destination 2.5", "1\n4\n2.5\n", Step::askSourceHole, ".xxxxxxxxxxxxxx", noMessage},
         {"destination holds a peg", "1\n4\n5\n", Step::askDestinationHole, ".xxxxxxxxxxxxxx",
          noMessage},
+        // The jump 4 over 5 into 6 is a rule, and 5 holds a peg: only the peg in 6 refuses it.
+        {"destination holds a peg, a rule to it over a full hole", "1\n4\n6\n",
+         Step::askDestinationHole, ".xxxxxxxxxxxxxx", noMessage},
         {"destination is the source", "1\n4\n4\n", Step::askDestinationHole, ".xxxxxxxxxxxxxx",
          noMessage},
         {"no rule to an empty hole", "1\n" + jump(4, 1) + "11\n2\n", Step::askDestinationHole,

@@ -4,7 +4,9 @@
 #include "presenters/window_input.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace zevra {
@@ -53,37 +55,49 @@ std::string typedText(const WindowInput& input) {
 
 using Action = WindowInput::Action;
 
-TEST(WindowInput, EveryKeyOfTheKeyTableTypesItsGameKey) {
+// Every key a key script can name, pressed in the window as SDL names it: the game's key, or
+// the window's own command for the two keys the window keeps.
+TEST(WindowInput, EveryNamedKeyTypesItsGameKeyOrIsTheWindowsOwn) {
+    // Where SDL's name for the key is not the key script's.
+    const std::map<std::string_view, const char*> sdlNames = {
+        {"Enter", "Return"},  {"Esc", "Escape"}, {"PgUp", "PageUp"},
+        {"PgDn", "PageDown"}, {"Ins", "Insert"}, {"Del", "Delete"},
+    };
+    const std::map<std::string_view, Action> windowsOwn = {
+        {"F11", Action::toggleFullScreen},
+        {"F12", Action::screenshot},
+    };
+    for (const NamedKey& named : namedKeys) {
+        const auto alias = sdlNames.find(named.name);
+        const std::string sdlName =
+            alias != sdlNames.end() ? alias->second : std::string(named.name);
+        const SDL_Keycode code = SDL_GetKeyFromName(sdlName.c_str());
+        ASSERT_NE(code, SDLK_UNKNOWN)
+            << "SDL has no key " << sdlName << " for {" << named.name << "}";
+        InputTranslation translation;
+        const WindowInput input = translation.translate(keyDown(code));
+        if (const auto own = windowsOwn.find(named.name); own != windowsOwn.end()) {
+            EXPECT_EQ(input.action, own->second) << named.name;
+            EXPECT_TRUE(input.keys.empty()) << named.name;
+            continue;
+        }
+        EXPECT_EQ(input.action, Action::type) << named.name;
+        EXPECT_EQ(input.keys, std::vector<Key>{named.key}) << named.name;
+        EXPECT_EQ(input.pointer, WindowInput::Pointer::keyboardUsed) << named.name;
+        // A held key repeats as the game's key.
+        EXPECT_EQ(translation.translate(keyDown(code, KMOD_NONE, 1)).keys,
+                  std::vector<Key>{named.key})
+            << named.name;
+    }
+}
+
+TEST(WindowInput, KeysWithoutANameTypeNothingOrTheirText) {
     struct Row {
         SDL_Keycode code;
         const char* types;
     };
     const Row table[] = {
-        {SDLK_RETURN, "\n"},
         {SDLK_KP_ENTER, "\n"},
-        {SDLK_BACKSPACE, "{Backspace}"},
-        {SDLK_ESCAPE, "{Esc}"},
-        {SDLK_TAB, "{Tab}"},
-        {SDLK_UP, "{Up}"},
-        {SDLK_DOWN, "{Down}"},
-        {SDLK_LEFT, "{Left}"},
-        {SDLK_RIGHT, "{Right}"},
-        {SDLK_HOME, "{Home}"},
-        {SDLK_END, "{End}"},
-        {SDLK_PAGEUP, "{PgUp}"},
-        {SDLK_PAGEDOWN, "{PgDn}"},
-        {SDLK_INSERT, "{Ins}"},
-        {SDLK_DELETE, "{Del}"},
-        {SDLK_F1, "{F1}"},
-        {SDLK_F2, "{F2}"},
-        {SDLK_F3, "{F3}"},
-        {SDLK_F4, "{F4}"},
-        {SDLK_F5, "{F5}"},
-        {SDLK_F6, "{F6}"},
-        {SDLK_F7, "{F7}"},
-        {SDLK_F8, "{F8}"},
-        {SDLK_F9, "{F9}"},
-        {SDLK_F10, "{F10}"},
         // Keys with a character type it through the text that follows; others type nothing.
         {SDLK_5, ""},
         {SDLK_a, ""},
@@ -100,7 +114,6 @@ TEST(WindowInput, EveryKeyOfTheKeyTableTypesItsGameKey) {
         EXPECT_EQ(input.action, Action::type) << SDL_GetKeyName(row.code);
         EXPECT_EQ(typedText(input), row.types) << SDL_GetKeyName(row.code);
         EXPECT_EQ(input.pointer, WindowInput::Pointer::keyboardUsed) << SDL_GetKeyName(row.code);
-        // A held key repeats as the game's key.
         EXPECT_EQ(typedText(translation.translate(keyDown(row.code, KMOD_NONE, 1))), row.types)
             << SDL_GetKeyName(row.code);
     }
@@ -201,6 +214,19 @@ TEST(WindowInput, TheMouseClicksWithItsLeftButtonAndShowsThePointer) {
     EXPECT_EQ(moved.pointer, WindowInput::Pointer::moved);
 }
 
+// A touch screen's tap comes as the mouse's click, marked as the touch's: a finger's, which
+// reaches the nearest target.
+TEST(WindowInput, ATapIsAClickByAFinger) {
+    InputTranslation translation;
+    EXPECT_FALSE(translation.translate(mouseButton(SDL_BUTTON_LEFT, 10, 20)).byFinger);
+    SDL_Event tap = mouseButton(SDL_BUTTON_LEFT, 10, 20);
+    tap.button.which = SDL_TOUCH_MOUSEID;
+    const WindowInput input = translation.translate(tap);
+    EXPECT_EQ(input.action, Action::click);
+    EXPECT_TRUE(input.byFinger);
+    EXPECT_EQ(input.at, (Point{10, 20}));
+}
+
 } // namespace
 } // namespace zevra
 
@@ -225,6 +251,135 @@ TEST(WindowInput, ThePointerShowsInAWindowAndInFullScreenOnlyWhileTheMouseMoves)
     for (const Row& row : table) {
         EXPECT_EQ(pointerShown(row.fullScreen, row.mouseMoving), row.shown) << row.what;
     }
+}
+
+} // namespace
+} // namespace zevra
+
+namespace zevra {
+namespace {
+
+SDL_Event padButton(SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = static_cast<Uint8>(button);
+    event.cbutton.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    event.caxis.value = value;
+    return event;
+}
+
+// A move's direction as a letter, a choice as "A", keys as a script writes them, else "".
+std::string padMeaning(const WindowInput& input) {
+    switch (input.action) {
+    case WindowInput::Action::padMove:
+        return std::string(1, "UDLR"[static_cast<int>(input.towards)]);
+    case WindowInput::Action::padChoose:
+        return "A";
+    case WindowInput::Action::padType: {
+        std::string text;
+        for (const Key key : input.keys) {
+            text += keyScriptText(key);
+        }
+        return text;
+    }
+    default:
+        return "";
+    }
+}
+
+TEST(WindowInput, EachGamepadButtonMovesChoosesOrTypesItsKey) {
+    struct Row {
+        SDL_GameControllerButton button;
+        const char* means;
+    };
+    const Row rows[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "U"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "D"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "L"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "R"},
+        {SDL_CONTROLLER_BUTTON_A, "A"},           {SDL_CONTROLLER_BUTTON_B, "{Backspace}"},
+        {SDL_CONTROLLER_BUTTON_START, "\n"},      {SDL_CONTROLLER_BUTTON_Y, "Y"},
+        {SDL_CONTROLLER_BUTTON_X, "N"},           {SDL_CONTROLLER_BUTTON_GUIDE, ""},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+    };
+    for (const Row& row : rows) {
+        InputTranslation translation;
+        EXPECT_EQ(padMeaning(translation.translate(padButton(row.button))), row.means)
+            << "button " << static_cast<int>(row.button);
+    }
+}
+
+// The README's gamepad table names what each button types: a key by its script name, or a
+// character.
+TEST(WindowInput, TheReadmesGamepadTableIsTheButtonsOwn) {
+    std::ifstream file(ZEVRA_README);
+    ASSERT_TRUE(file);
+    std::map<std::string, std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| gamepad |", 0) == 0) {
+            inTable = true;
+        } else if (inTable && line.rfind("| ", 0) == 0) {
+            const std::size_t bar = line.find(" | ", 2);
+            rows[line.substr(2, bar - 2)] = line.substr(bar + 3, line.size() - bar - 5);
+        } else if (inTable && line.rfind("|---", 0) != 0) {
+            break;
+        }
+    }
+    const std::pair<const char*, SDL_GameControllerButton> buttons[] = {
+        {"B", SDL_CONTROLLER_BUTTON_B},
+        {"Start", SDL_CONTROLLER_BUTTON_START},
+        {"Y", SDL_CONTROLLER_BUTTON_Y},
+        {"X", SDL_CONTROLLER_BUTTON_X},
+    };
+    for (const auto& [name, button] : buttons) {
+        ASSERT_TRUE(rows.contains(name)) << name;
+        const std::string& says = rows[name];
+        const std::optional<Key> key =
+            says.size() == 1 ? std::optional(Key::typed(says[0])) : keyNamed(says);
+        ASSERT_TRUE(key) << name << ": " << says;
+        EXPECT_EQ(gamepadButton(button).keys, std::vector<Key>{*key}) << name << ": " << says;
+    }
+    EXPECT_EQ(gamepadButton(SDL_CONTROLLER_BUTTON_A).action, Action::padChoose);
+    ASSERT_TRUE(rows.contains("A"));
+    EXPECT_NE(rows["A"].find("highlight"), std::string::npos);
+}
+
+TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
+    InputTranslation translation;
+    auto moves = [&](SDL_GameControllerAxis axis, Sint16 value) {
+        return padMeaning(translation.translate(stick(axis, value)));
+    };
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 6000), "") << "a wobble is no push";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "R");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 32767), "") << "held, not pushed again";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 12000), "") << "not yet back";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "") << "not back in between";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, -20000), "U") << "each axis on its own";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 0), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, -32768), "L");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 100), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 30000), "D");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), "") << "a trigger moves nothing";
+}
+
+TEST(WindowInput, AGamepadComingOrGoingIsNamedByItsDevice) {
+    InputTranslation translation;
+    SDL_Event event = ofType(SDL_CONTROLLERDEVICEADDED);
+    event.cdevice.which = 3;
+    const WindowInput added = translation.translate(event);
+    EXPECT_EQ(added.action, Action::padAdded);
+    EXPECT_EQ(added.device, 3);
+    event.type = SDL_CONTROLLERDEVICEREMOVED;
+    event.cdevice.which = 7;
+    const WindowInput removed = translation.translate(event);
+    EXPECT_EQ(removed.action, Action::padRemoved);
+    EXPECT_EQ(removed.device, 7);
 }
 
 } // namespace

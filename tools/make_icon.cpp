@@ -1,17 +1,22 @@
 // Makes the icon from the game's own picture: the red frame with its fifteen holes, pegs in all
 // but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
-// screen; outside the frame it is clear. With OUT.cpp it also writes the pixels as a table.
+// screen, the pegs drawn as clean squares and the numerals (where they fit) stamped from the
+// board's own pixels at a whole-number scale; outside the frame it is clear. With OUT.cpp it also
+// writes the pixels as a table.
 //   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
 //   make_icon --maskable BOARD.png SIZE OUT.png   the board on black, inside the middle 80 %
 //                                                 circle that every mask of an app icon keeps
 //   make_icon --screenshot SCREEN.png WIDTH HEIGHT OUT.png
 //                                                 the whole screen as seen, framed in black
 //   make_icon --ico OUT.ico ICON.png...           the PNG icons as one Windows .ico
+#include "graphics/board_picture.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <png.h>
 #include <string>
 #include <utility>
@@ -68,12 +73,81 @@ bool read(const char* path, Board& board) {
     return board.width >= frameLeft + frameWidth && board.height >= frameTop + frameHeight;
 }
 
-// The icon's pixels, RGBA row by row: the board's frame region reduced to SIZE, as seen at
-// 4:3, centred in the square. Each icon pixel takes the colour that covers the most of its
-// share of the board, black aside, when it covers a quarter of it, so that the frame's thin
-// lines and the small discs still show at 16 pixels; black inside the frame stays black, and
-// everything outside the frame is clear.
-std::vector<png_byte> iconPixels(int size, const Board& board) {
+// The numeral's cell in each hole's image, 9 x 11 pixels, from the image's top-left point.
+constexpr int numeralLeft = 15;
+constexpr int numeralTop = 15;
+constexpr int numeralWidth = 9;
+constexpr int numeralHeight = 11;
+using zevra::holeDiscHeight;
+using zevra::holeDiscWidth;
+
+// A hole's numeral as the board shows it: the cell's colour (the peg's, or the empty hole's)
+// and which of its pixels carry the numeral's strokes, in another colour.
+struct Numeral {
+    zevra::Point cell;
+    png_byte plate = 0;
+    std::array<png_byte, numeralWidth * numeralHeight> colours{};
+    // The disc's colour, and the peg's square in it (none for the empty hole), from its
+    // top-left pixel to its bottom-right one.
+    png_byte disc = 0;
+    std::optional<std::pair<zevra::Point, zevra::Point>> peg;
+};
+
+std::vector<Numeral> numeralsOf(const Board& board) {
+    std::vector<Numeral> numerals;
+    for (int hole = 1; hole <= zevra::holeCount; ++hole) {
+        const zevra::Point point = zevra::holePoint(hole);
+        Numeral numeral;
+        numeral.cell = zevra::Point{point.x + numeralLeft, point.y + numeralTop};
+        std::array<int, 16> count{};
+        for (int y = 0; y < numeralHeight; ++y) {
+            for (int x = 0; x < numeralWidth; ++x) {
+                const png_byte colour =
+                    board.indices[static_cast<std::size_t>((numeral.cell.y + y) * board.width +
+                                                           numeral.cell.x + x)] &
+                    15;
+                numeral.colours[static_cast<std::size_t>(y * numeralWidth + x)] = colour;
+                ++count[colour];
+            }
+        }
+        numeral.plate =
+            static_cast<png_byte>(std::max_element(count.begin(), count.end()) - count.begin());
+        // The disc's top middle is the disc's own colour.
+        auto at = [&](int x, int y) {
+            return static_cast<png_byte>(
+                board.indices[static_cast<std::size_t>(y * board.width + x)] & 15);
+        };
+        const zevra::Point disc = zevra::holeDiscTopLeft(hole);
+        numeral.disc = at(disc.x + holeDiscWidth / 2, disc.y + 2);
+        for (int y = disc.y; numeral.plate != numeral.disc && y < disc.y + holeDiscHeight; ++y) {
+            for (int x = disc.x; x < disc.x + holeDiscWidth; ++x) {
+                if (at(x, y) != numeral.plate) {
+                    continue;
+                }
+                if (!numeral.peg) {
+                    numeral.peg = std::pair{zevra::Point{x, y}, zevra::Point{x, y}};
+                }
+                numeral.peg->first.x = std::min(numeral.peg->first.x, x);
+                numeral.peg->second.x = std::max(numeral.peg->second.x, x);
+                numeral.peg->second.y = y;
+            }
+        }
+        numerals.push_back(numeral);
+    }
+    return numerals;
+}
+
+// The icon's pixels, RGBA row by row, drawn rather than filtered down where a filter would
+// mangle the numerals: the board without them, reduced (icons too small for a numeral show the
+// holes and pegs alone), and each numeral stamped on it from the board's own pixels at the
+// largest whole-number scale that leaves a margin in its disc.
+std::vector<png_byte> iconPixels(int size, const Board& board);
+
+// The board's frame region reduced to SIZE, as seen at 4:3, centred in the square. Each icon pixel
+// takes the colour that covers the most of its share of the board, black aside, when it covers a
+// quarter of it, so that the frame's thin lines and the small discs still show at 16 pixels; black
+// inside the frame stays black, and everything outside the frame is clear.
+std::vector<png_byte> reducedPixels(int size, const Board& board) {
     auto index = [&](int x, int y) {
         return board
             .indices[static_cast<std::size_t>((frameTop + y) * board.width + frameLeft + x)];
@@ -122,6 +196,102 @@ std::vector<png_byte> iconPixels(int size, const Board& board) {
             out[1] = shown.green;
             out[2] = shown.blue;
             out[3] = colour != 0 || inside * 2 > area ? 255 : 0;
+        }
+    }
+    return pixels;
+}
+
+// The height of a cut of the frame SIZE wide, as seen at 4:3, and its top in the square.
+int seenHeightFor(int size) {
+    const double seenHeight = frameHeight * 3.0 / 350.0 / (frameWidth * 4.0 / 640.0);
+    return std::max(1, static_cast<int>(size * seenHeight + 0.5));
+}
+
+// How many icon pixels each pixel of a numeral takes: the largest whole number that leaves a
+// quarter of its disc around it, or 0 when even one does not.
+int numeralScale(int size) {
+    const double discAcross = holeDiscWidth * static_cast<double>(size) / frameWidth;
+    const double discDown = holeDiscHeight * static_cast<double>(seenHeightFor(size)) / frameHeight;
+    int scale = 0;
+    while ((scale + 1) * numeralWidth <= 0.75 * discAcross &&
+           (scale + 1) * numeralHeight <= 0.75 * discDown) {
+        ++scale;
+    }
+    return scale;
+}
+
+std::vector<png_byte> iconPixels(int size, const Board& board) {
+    // The board without its numerals and pegs, reduced: the pegs are drawn again as clean
+    // squares, for a reduced numeral or square leaves stray dots and notches.
+    const std::vector<Numeral> numerals = numeralsOf(board);
+    Board plain = board;
+    for (const Numeral& numeral : numerals) {
+        for (int y = 0; y < numeralHeight; ++y) {
+            for (int x = 0; x < numeralWidth; ++x) {
+                plain.indices[static_cast<std::size_t>((numeral.cell.y + y) * board.width +
+                                                       numeral.cell.x + x)] = numeral.plate;
+            }
+        }
+        if (numeral.peg) {
+            for (int y = numeral.peg->first.y; y <= numeral.peg->second.y; ++y) {
+                for (int x = numeral.peg->first.x; x <= numeral.peg->second.x; ++x) {
+                    plain.indices[static_cast<std::size_t>(y * board.width + x)] = numeral.disc;
+                }
+            }
+        }
+    }
+    std::vector<png_byte> pixels = reducedPixels(size, plain);
+    const int height = seenHeightFor(size);
+    const int top = (size - height) / 2;
+    auto paint = [&](int u, int v, png_byte colour) {
+        const png_color shown = board.palette[colour];
+        png_byte* out = &pixels[(static_cast<std::size_t>(v) * size + u) * 4];
+        out[0] = shown.red;
+        out[1] = shown.green;
+        out[2] = shown.blue;
+        out[3] = 255;
+    };
+    // Board columns and rows to the icon's, as seen at 4:3.
+    auto across = [&](int x) {
+        return static_cast<int>(
+            std::lround((x - frameLeft) * static_cast<double>(size) / frameWidth));
+    };
+    auto down = [&](int y) {
+        return top + static_cast<int>(
+                         std::lround((y - frameTop) * static_cast<double>(height) / frameHeight));
+    };
+    for (const Numeral& numeral : numerals) {
+        // At least a pixel, however small the icon.
+        if (numeral.peg) {
+            const int u0 = across(numeral.peg->first.x);
+            const int v0 = down(numeral.peg->first.y);
+            const int u1 = std::max(across(numeral.peg->second.x + 1), u0 + 1);
+            const int v1 = std::max(down(numeral.peg->second.y + 1), v0 + 1);
+            for (int v = v0; v < v1; ++v) {
+                for (int u = u0; u < u1; ++u) {
+                    paint(u, v, numeral.plate);
+                }
+            }
+        }
+    }
+    const int scale = numeralScale(size);
+    if (scale == 0) {
+        return pixels;
+    }
+    // Each cell's middle, carried over into the icon, and the cell at SCALE about it.
+    for (const Numeral& numeral : numerals) {
+        const double middleX = numeral.cell.x - frameLeft + numeralWidth / 2.0;
+        const double middleY = numeral.cell.y - frameTop + numeralHeight / 2.0;
+        const int left =
+            static_cast<int>(std::lround(middleX * size / frameWidth - scale * numeralWidth / 2.0));
+        const int cellTop = top + static_cast<int>(std::lround(middleY * height / frameHeight -
+                                                               scale * numeralHeight / 2.0));
+        for (int v = 0; v < numeralHeight * scale; ++v) {
+            for (int u = 0; u < numeralWidth * scale; ++u) {
+                paint(left + u, cellTop + v,
+                      numeral
+                          .colours[static_cast<std::size_t>(v / scale * numeralWidth + u / scale)]);
+            }
         }
     }
     return pixels;

@@ -6,7 +6,11 @@
 export const WIDTH = 640;
 export const HEIGHT = 350;
 export const HOLES = 15;
+// The parts of a run, numbered in the order of the game's list of steps (a unit test holds the
+// two together).
 export const STEP = { starting: 0, blankHole: 1, source: 2, destination: 3, replay: 4, ended: 5 };
+// Whether the game's pegs (bit n - 1 for hole n) hold one in that hole.
+export function holdsPeg(pegs, hole) { return ((pegs >>> (hole - 1)) & 1) === 1; }
 
 export const game = {
   module: null,

@@ -1,12 +1,12 @@
 // What the picture says, for screen readers: each new line of the prompt rows (from row 11
 // down) as it appears, and, while the board is shown, which holes hold pegs and, at the
 // destination prompt, which peg moves.
-import { HOLES, STEP, game } from "./bridge.js";
+import { HOLES, STEP, game, holdsPeg } from "./bridge.js";
 
 export function description({ step, pegs, sourceHole }) {
   if (step === STEP.starting || step === STEP.blankHole) return "The Zevra Game";
   const held = [];
-  for (let hole = 1; hole <= HOLES; ++hole) if (pegs & (1 << hole)) held.push(hole);
+  for (let hole = 1; hole <= HOLES; ++hole) if (holdsPeg(pegs, hole)) held.push(hole);
   const empty = HOLES - held.length;
   let text = `The Zevra Game. Pegs in holes ${held.join(", ") || "none"}; ` +
              `${empty} ${empty === 1 ? "hole" : "holes"} empty.`;

@@ -41,11 +41,17 @@ std::string bestGameKeys(int emptyHole) {
 
 std::string outlookLine(Position position) {
     const Outlook outlook = outlookOf(position);
-    if (outlook.waysToWin > 0) {
-        return "Can still be won: " + groupedNumber(outlook.waysToWin) +
-               (outlook.waysToWin == 1 ? " way" : " ways");
+    std::string line = outlook.waysToWin > 0
+                           ? "Can still be won: " + groupedNumber(outlook.waysToWin) +
+                                 (outlook.waysToWin == 1 ? " way" : " ways")
+                           : "Cannot be won now: best is " + pegsText(outlook.fewestPegs) + " left";
+    // One jump that keeps that outcome within reach, when a jump is left at all. The line is
+    // plain ASCII: a window's title in another alphabet is not set on X11 in the C locale.
+    if (const std::vector<JumpRule> best = bestJumps(position); !best.empty()) {
+        line += " - " + std::to_string(best.front().from) + " over " +
+                std::to_string(best.front().over) + " into " + std::to_string(best.front().to);
     }
-    return "Cannot be won now: best is " + pegsText(outlook.fewestPegs) + " left";
+    return line;
 }
 
 void coachGame(Game& game, Console& console) {

@@ -20,7 +20,8 @@ std::string solveReport(int emptyHole);
 // empty, each jump's source and destination, each on a line, and N to the question after.
 std::string bestGameKeys(int emptyHole);
 
-// "Can still be won: 1,234 ways", or "Cannot be won now: best is 2 pegs left".
+// "Can still be won: 1,234 ways", or "Cannot be won now: best is 2 pegs left", and while a
+// jump is left one that keeps that outcome: "Can still be won: 1,234 ways - 12 over 8 into 5".
 std::string outlookLine(Position position);
 
 // Has the coach watch a game: before each step, the line for it goes beside the screen.

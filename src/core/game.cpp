@@ -44,17 +44,24 @@ std::vector<ClickTarget> makeHoleClickTargets() {
     return targets;
 }
 
+// Where the replay question is printed; its <Y> and <N> are clicked there.
+constexpr ScreenBox replayQuestionBox{
+    {(replayColumn - 1) * cellWidth, (replayRow - 1) * cellHeight},
+    static_cast<int>(messages::playAgain.size()) * cellWidth,
+    cellHeight};
+
 // A click on the <Y> or the <N> of the replay question types that key.
 std::vector<ClickTarget> makeReplyClickTargets() {
     std::vector<ClickTarget> targets;
     for (const char answer : {'Y', 'N'}) {
         const std::size_t at = messages::playAgain.find(std::string{'<', answer, '>'});
-        const int column = replayColumn + static_cast<int>(at);
-        targets.push_back(ClickTarget{{(column - 1) * cellWidth, (replayRow - 1) * cellHeight},
-                                      3 * cellWidth,
-                                      cellHeight,
-                                      false,
-                                      {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
+        targets.push_back(
+            ClickTarget{{replayQuestionBox.topLeft.x + static_cast<int>(at) * cellWidth,
+                         replayQuestionBox.topLeft.y},
+                        3 * cellWidth,
+                        replayQuestionBox.height,
+                        false,
+                        {Key::typed(static_cast<char>(answer - 'A' + 'a'))}});
     }
     return targets;
 }
@@ -82,15 +89,47 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-constexpr std::array<std::string_view, 10> stepNames = {
-    "startUp",         "newGame",     "askSourceHole", "checkSource", "askDestinationHole",
-    "showMoveMessage", "redrawBoard", "countPegs",     "endGame",     "endProgram",
+struct StepEntry {
+    std::string_view name;
+    Phase phase;
 };
+
+constexpr auto stepEntries = std::to_array<StepEntry>({
+// clang-format off
+#define ZEVRA_STEP_ENTRY(name, phase) {#name, Phase::phase},
+    ZEVRA_STEPS(ZEVRA_STEP_ENTRY)
+#undef ZEVRA_STEP_ENTRY
+    {"endProgram", Phase::ended},
+    // clang-format on
+});
+static_assert(stepEntries.size() == stepCount);
+
+constexpr auto phaseNames = std::to_array<std::string_view>({
+#define ZEVRA_PHASE_NAME(name) #name,
+    ZEVRA_PHASES(ZEVRA_PHASE_NAME)
+#undef ZEVRA_PHASE_NAME
+});
+static_assert(phaseNames.size() == phaseCount);
 
 } // namespace
 
 std::string_view stepName(Step step) {
-    return stepNames[static_cast<std::size_t>(step)];
+    return stepEntries[static_cast<std::size_t>(step)].name;
+}
+
+std::string_view phaseName(Phase phase) {
+    return phaseNames[static_cast<std::size_t>(phase)];
+}
+
+Phase phaseOf(Step step) {
+    return stepEntries[static_cast<std::size_t>(step)].phase;
+}
+
+std::optional<ScreenBox> Game::replayQuestion() const {
+    if (!replayQuestionShown_) {
+        return std::nullopt;
+    }
+    return replayQuestionBox;
 }
 
 Game::Game(Console& console)
@@ -100,26 +139,19 @@ Game::Game(Console& console)
 void Game::play() {
     step_ = Step::startUp;
     while (step_ != Step::endProgram) {
-        if (stepListener_) {
-            stepListener_(step_, board_);
-        }
+        stepListeners_(step_, board_);
         step_ = runStep(step_);
     }
 }
 
 Step Game::runStep(Step step) {
     using StepFunction = Step (Game::*)();
-    static constexpr std::array<StepFunction, 9> steps = {
-        &Game::startUp,
-        &Game::newGame,
-        &Game::askSourceHole,
-        &Game::checkSource,
-        &Game::askDestinationHole,
-        &Game::showMoveMessage,
-        &Game::redrawBoard,
-        &Game::countPegs,
-        &Game::endGame,
-    };
+    static constexpr auto steps = std::to_array<StepFunction>({
+#define ZEVRA_STEP_FUNCTION(name, phase) &Game::name,
+        ZEVRA_STEPS(ZEVRA_STEP_FUNCTION)
+#undef ZEVRA_STEP_FUNCTION
+    });
+    static_assert(steps.size() == static_cast<std::size_t>(Step::endProgram));
     if (step == Step::endProgram) {
         return step;
     }
@@ -135,6 +167,7 @@ Step Game::startUp() {
 Step Game::newGame() {
     resetBoard(board_);
     screen_.clearScreen();
+    replayQuestionShown_ = false;
     screen_.setColours(promptColour, 0);
     for (;;) {
         screen_.moveCursor(blankHoleRow, blankHoleColumn);
@@ -251,6 +284,7 @@ Step Game::endGame() {
     }
     screen_.moveCursor(replayRow, replayColumn);
     screen_.printLine(messages::playAgain);
+    replayQuestionShown_ = true;
     // Every key but Y and N, in either case, is read and ignored.
     console_.offerClicks(replyClickTargets());
     console_.keyWaitBegins();

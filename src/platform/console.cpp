@@ -22,9 +22,9 @@ float Console::inputNumber(std::string_view prompt) {
             return parsed.value;
         }
         if (parsed.outcome == ParsedNumber::Outcome::overflow) {
-            screen_.printLine("Overflow");
+            screen_.printLine(lineInputMessages::overflow);
         }
-        screen_.printLine("Redo from start");
+        screen_.printLine(lineInputMessages::redoFromStart);
     }
 }
 
@@ -105,8 +105,8 @@ void Console::followScrollWithClicks() {
 
 std::string Console::pollKey() {
     const auto key = keys_.pop();
-    if (key && keyReceived_) {
-        keyReceived_(*key);
+    if (key) {
+        keyListeners_(*key);
     }
     return key ? key->pollText() : std::string{};
 }
@@ -131,9 +131,7 @@ void Console::busyWait(long count) {
 Key Console::nextKey() {
     for (;;) {
         if (const auto key = keys_.pop()) {
-            if (keyReceived_) {
-                keyReceived_(*key);
-            }
+            keyListeners_(*key);
             return *key;
         }
         followScrollWithClicks();

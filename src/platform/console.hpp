@@ -2,6 +2,7 @@
 // The screen and the keyboard together: line input, the key poll and the counted pause.
 
 #include "platform/keys.hpp"
+#include "platform/listeners.hpp"
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
 
@@ -37,8 +38,10 @@ public:
     void awaitKey();
     // Tells the presenter that the game now waits for a key outside line input.
     void keyWaitBegins();
-    // Tells the listener of every key the game receives, in order (none: nobody).
-    void onKeyReceived(std::function<void(Key)> listener) { keyReceived_ = std::move(listener); }
+    // Adds a listener told of every key the game receives, in order.
+    void onKeyReceived(std::function<void(Key)> listener) {
+        keyListeners_.add(std::move(listener));
+    }
     // Where a click or a tap types keys until the next offer (an empty list: nowhere). The
     // targets lie on a picture drawn when the text area had scrolled drawnAtScroll times; each
     // scroll since has moved the picture up a text row, and the targets move with it. A target
@@ -62,7 +65,7 @@ private:
     KeyQueue keys_;
     Presenter& presenter_;
     long countRate_;
-    std::function<void(Key)> keyReceived_;
+    Listeners<Key> keyListeners_;
     std::span<const ClickTarget> clicks_;
     long clicksDrawnAt_ = 0;
     long clicksShownAt_ = 0;

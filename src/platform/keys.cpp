@@ -11,35 +11,6 @@ std::string Key::pollText() const {
     return std::string{'\0', static_cast<char>(scanCode)};
 }
 
-const std::array<NamedKey, 26> namedKeys = {{
-    {"Enter", keys::enter},
-    {"Backspace", keys::backspace},
-    {"Esc", keys::escape},
-    {"Tab", keys::tab},
-    {"Up", keys::up},
-    {"Down", keys::down},
-    {"Left", keys::left},
-    {"Right", keys::right},
-    {"Home", keys::home},
-    {"End", keys::end},
-    {"PgUp", keys::pageUp},
-    {"PgDn", keys::pageDown},
-    {"Ins", keys::insert},
-    {"Del", keys::del},
-    {"F1", keys::function(1)},
-    {"F2", keys::function(2)},
-    {"F3", keys::function(3)},
-    {"F4", keys::function(4)},
-    {"F5", keys::function(5)},
-    {"F6", keys::function(6)},
-    {"F7", keys::function(7)},
-    {"F8", keys::function(8)},
-    {"F9", keys::function(9)},
-    {"F10", keys::function(10)},
-    {"F11", keys::function(11)},
-    {"F12", keys::function(12)},
-}};
-
 std::optional<Key> keyNamed(std::string_view name) {
     const auto found = std::find_if(namedKeys.begin(), namedKeys.end(),
                                     [name](const NamedKey& named) { return named.name == name; });

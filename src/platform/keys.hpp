@@ -50,8 +50,36 @@ struct NamedKey {
     Key key;
 };
 
-// The keys a key script can name in braces, {Enter} to {F12}.
-extern const std::array<NamedKey, 26> namedKeys;
+// The keys a key script can name in braces, {Enter} to {F12}, as the recorder writes them; the
+// window's key table is held to these by its test.
+inline constexpr auto namedKeys = std::to_array<NamedKey>({
+    {"Enter", keys::enter},
+    {"Backspace", keys::backspace},
+    {"Esc", keys::escape},
+    {"Tab", keys::tab},
+    {"Up", keys::up},
+    {"Down", keys::down},
+    {"Left", keys::left},
+    {"Right", keys::right},
+    {"Home", keys::home},
+    {"End", keys::end},
+    {"PgUp", keys::pageUp},
+    {"PgDn", keys::pageDown},
+    {"Ins", keys::insert},
+    {"Del", keys::del},
+    {"F1", keys::function(1)},
+    {"F2", keys::function(2)},
+    {"F3", keys::function(3)},
+    {"F4", keys::function(4)},
+    {"F5", keys::function(5)},
+    {"F6", keys::function(6)},
+    {"F7", keys::function(7)},
+    {"F8", keys::function(8)},
+    {"F9", keys::function(9)},
+    {"F10", keys::function(10)},
+    {"F11", keys::function(11)},
+    {"F12", keys::function(12)},
+});
 
 std::optional<Key> keyNamed(std::string_view name);
 

@@ -16,4 +16,10 @@ struct ParsedNumber {
 // nearest single-precision value; too large a magnitude is an overflow, anything else no number.
 ParsedNumber parseNumber(std::string_view line);
 
+// What line input answers a line that is no number (after "Overflow" for one too large).
+namespace lineInputMessages {
+inline constexpr std::string_view overflow = "Overflow";
+inline constexpr std::string_view redoFromStart = "Redo from start";
+} // namespace lineInputMessages
+
 } // namespace zevra

@@ -3,6 +3,7 @@
 // pixels, with the drawing, text and image operations the game is built from. Everything here is
 // in memory; a presenter shows it.
 
+#include "platform/listeners.hpp"
 #include "platform/palette.hpp"
 #include "platform/sprite_store.hpp"
 
@@ -47,24 +48,6 @@ enum class PutMode { Replace, Xor };
 
 class Screen;
 
-// Told of every picture the player saw as one (a capture, a moment held), so that the screen
-// can be shown as it was then. A copy of the screen does not take its listener along.
-class FrameListener {
-public:
-    FrameListener() = default;
-    FrameListener(const FrameListener&) {}
-    FrameListener& operator=(const FrameListener&) { return *this; }
-    void set(std::function<void(const Screen&)> tell) { tell_ = std::move(tell); }
-    void operator()(const Screen& screen) const {
-        if (tell_) {
-            tell_(screen);
-        }
-    }
-
-private:
-    std::function<void(const Screen&)> tell_;
-};
-
 class Screen {
 public:
     Screen();
@@ -92,10 +75,12 @@ public:
     void floodFill(Point start, int paint, int border);
 
     // Images.
-    // Told of every capture and every held frame.
-    void onFrame(std::function<void(const Screen&)> tell) { frameListener_.set(std::move(tell)); }
-    // A picture the player saw as one, though nothing waits on it: told to the listener.
-    void holdFrame() const { frameListener_(*this); }
+    // Adds a listener told of every picture the player saw as one (every capture and every
+    // held frame), so that the screen can be shown as it was then. A copy of the screen does
+    // not take its listeners along.
+    void onFrame(std::function<void(const Screen&)> tell) { frameListeners_.add(std::move(tell)); }
+    // A picture the player saw as one, though nothing waits on it: told to the listeners.
+    void holdFrame() const { frameListeners_(*this); }
     void captureImage(Point corner1, Point corner2, SpriteStore& store, SpriteSlot slot);
     void stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode);
 
@@ -151,7 +136,7 @@ private:
     int background_ = 0;
     long scrollCount_ = 0;
     std::uint64_t revision_ = 0;
-    FrameListener frameListener_;
+    Listeners<const Screen&> frameListeners_;
 };
 
 // The width and height in an image's header; an error if the slot lies outside the store.

@@ -61,7 +61,7 @@ void Screen::captureImage(Point corner1, Point corner2, SpriteStore& store, Spri
     for (std::size_t e = 0; e < elements; ++e) {
         store[slot + e] = static_cast<std::int16_t>(bytes[2 * e] | (bytes[2 * e + 1] << 8));
     }
-    frameListener_(*this);
+    frameListeners_(*this);
 }
 
 void Screen::stampImage(Point topLeft, const SpriteStore& store, SpriteSlot slot, PutMode mode) {

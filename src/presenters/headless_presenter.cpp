@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace zevra {
@@ -44,10 +44,7 @@ void HeadlessPresenter::inputAwaited(const Screen& screen) {
     if (!dumpEachDirectory_) {
         return;
     }
-    const std::string& directory = *dumpEachDirectory_;
-    char name[16];
-    std::snprintf(name, sizeof name, "/%04d", waits_);
-    writeScreenDump(directory + name, screen);
+    writeFrameDump(*dumpEachDirectory_, waits_, 4, "--dump-each", screen);
 }
 
 void HeadlessPresenter::holdFrame(const Screen& screen) {
@@ -59,19 +56,56 @@ void HeadlessPresenter::writeFrame(const Screen& screen) {
         return;
     }
     lastFrame_.assign(screen.pixels().begin(), screen.pixels().end());
-    char name[16];
-    std::snprintf(name, sizeof name, "/%05d", ++framesWritten_);
-    writeScreenDump(*dumpFramesDirectory_ + name, screen);
+    writeFrameDump(*dumpFramesDirectory_, ++framesWritten_, 5, "--dump-frames", screen);
+}
+
+std::string frameName(int number, int digits, const std::string& option) {
+    const std::string name = std::to_string(number);
+    if (name.size() > static_cast<std::size_t>(digits)) {
+        // A wider name would sort among the first ones (10000 between 1000 and 1001).
+        throw ProgramExit(exitStatus::error,
+                          option + " names no more than " +
+                              std::string(static_cast<std::size_t>(digits), '9') +
+                              " frames: the run ends at the " + name + "th");
+    }
+    return std::string(static_cast<std::size_t>(digits) - name.size(), '0') + name;
+}
+
+// Never over a file: the directory held no frames when the run began, so a name taken now is
+// another run's, which began at the same moment.
+void HeadlessPresenter::writeFrameDump(const std::string& directory, int number, int digits,
+                                       const std::string& option, const Screen& screen) {
+    const std::string name = frameName(number, digits, option);
+    try {
+        writeScreenDump(directory + "/" + name, screen, ExistingFile::keep);
+    } catch (const FileNameTaken&) {
+        throw ProgramExit(exitStatus::usage, directory + " is taken by another run (its " + name +
+                                                 "); name a new or empty directory");
+    }
 }
 
 namespace {
 
-// A frame's name: its digits and .png or .txt.
+// Whether a name in the folder is the file a name of ours would write: on Windows a name is
+// the same file whatever the case of its letters.
+bool sameName(std::string_view name, std::string_view ours) {
+#ifdef _WIN32
+    return std::equal(name.begin(), name.end(), ours.begin(), ours.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+#else
+    return name == ours;
+#endif
+}
+
+// A frame's name: its digits (as many as the run's names have, or more) and .png or .txt.
 bool isFrameName(const std::string& name, int digits) {
     const auto length = static_cast<std::size_t>(digits);
-    return name.size() == length + 4 &&
-           std::all_of(name.begin(), name.begin() + digits, ::isdigit) &&
-           (name.ends_with(".png") || name.ends_with(".txt"));
+    if (name.size() < length + 4 || !std::all_of(name.begin(), name.end() - 4, ::isdigit)) {
+        return false;
+    }
+    const std::string_view extension = std::string_view(name).substr(name.size() - 4);
+    return sameName(extension, ".png") || sameName(extension, ".txt");
 }
 
 } // namespace

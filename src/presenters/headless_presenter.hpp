@@ -15,6 +15,11 @@ namespace zevra {
 // this run's. Ends the program when it cannot.
 void prepareFrameDirectory(const std::string& directory, int digits = 4);
 
+// The name of the frame of that number: its digits, zeros before them, so that the names sort
+// in the frames' order. Past the largest that many digits name, ends the run with a message
+// that names the option.
+std::string frameName(int number, int digits, const std::string& option);
+
 class HeadlessPresenter : public Presenter {
 public:
     // A frame at each wait for input goes into dumpEachDirectory, and every picture the player
@@ -41,6 +46,8 @@ private:
     std::size_t next_ = 0;
     // A picture the player saw: written to dumpFramesDirectory unless it is the last one again.
     void writeFrame(const Screen& screen);
+    void writeFrameDump(const std::string& directory, int number, int digits,
+                        const std::string& option, const Screen& screen);
 
     std::optional<std::string> dumpEachDirectory_;
     std::optional<std::string> dumpFramesDirectory_;

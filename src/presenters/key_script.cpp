@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace zevra {
 
@@ -156,6 +159,17 @@ std::string keyScriptText(Key key) {
     return "";
 }
 
+namespace {
+
+// The recordings being made, so that a run that ends where no destructor runs (the display's
+// connection lost inside its library) still removes one that got no key.
+std::vector<KeyRecording*>& recordingsUnderWay() {
+    static std::vector<KeyRecording*> recordings;
+    return recordings;
+}
+
+} // namespace
+
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 #ifdef _WIN32
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
@@ -168,9 +182,11 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
                               (errno == EEXIST ? std::string("a file of that name exists")
                                                : std::string(std::strerror(errno))));
     }
+    recordingsUnderWay().push_back(this);
 }
 
 KeyRecording::~KeyRecording() {
+    std::erase(recordingsUnderWay(), this);
     ::close(fd_);
     if (empty_) {
         std::remove(path_.c_str());
@@ -186,11 +202,32 @@ void KeyRecording::record(Key key) {
             continue;
         }
         if (written <= 0) {
-            throw ProgramExit(exitStatus::error, "cannot write " + path_ + ": " +
-                                                     std::strerror(written < 0 ? errno : ENOSPC));
+            const int error = written < 0 ? errno : ENOSPC;
+            // Part of a key ({U of {Up}) would make the whole recording unreadable: the file
+            // is cut back to its last whole key, which it replays up to.
+            if (done > 0) {
+#ifdef _WIN32
+                ::_chsize_s(fd_, static_cast<long long>(size_));
+#else
+                if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0) {
+                    ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+                }
+#endif
+            }
+            throw ProgramExit(exitStatus::error,
+                              "cannot write " + path_ + ": " + std::strerror(error));
         }
         done += static_cast<std::size_t>(written);
-        empty_ = false;
+    }
+    size_ += text.size();
+    empty_ = false;
+}
+
+void KeyRecording::abandonEmpty() {
+    for (const KeyRecording* recording : recordingsUnderWay()) {
+        if (recording->empty_) {
+            ::unlink(recording->path_.c_str());
+        }
     }
 }
 

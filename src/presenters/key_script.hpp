@@ -72,13 +72,19 @@ public:
     KeyRecording(const KeyRecording&) = delete;
     KeyRecording& operator=(const KeyRecording&) = delete;
 
-    // Ends the program (status 1) when the key cannot be written.
+    // Ends the program (status 1) when the key cannot be written; the file then holds every
+    // key before it, whole.
     void record(Key key);
+
+    // For a run about to end at once, with no destructor to run: removes each recording under
+    // way that got no key.
+    static void abandonEmpty();
 
 private:
     std::string path_;
     int fd_ = -1;
     bool empty_ = true;
+    std::size_t size_ = 0; // the bytes of the whole keys written
 };
 
 } // namespace zevra

@@ -1,7 +1,9 @@
 #include "presenters/presentation.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace zevra {
 
@@ -51,15 +53,15 @@ Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations
                 fit.height};
 }
 
-Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
-                             const std::optional<Rect>& before) {
-    if (before && before->width >= smallestWindowWidth && before->height >= smallestWindowHeight &&
-        before->x - frame.left >= usable.x && before->y - frame.top >= usable.y &&
-        before->x + before->width + frame.right <= usable.x + usable.width &&
-        before->y + before->height + frame.bottom <= usable.y + usable.height) {
-        return *before;
+std::size_t monitorForStart(std::span<const Rect> monitors, std::optional<Point> pointer) {
+    for (std::size_t i = 0; pointer && i < monitors.size(); ++i) {
+        const Rect& monitor = monitors[i];
+        if (pointer->x >= monitor.x && pointer->x < monitor.x + monitor.width &&
+            pointer->y >= monitor.y && pointer->y < monitor.y + monitor.height) {
+            return i;
+        }
     }
-    return placeWindow(scale, usable, frame);
+    return 0;
 }
 
 Rect screenshotSize(int outputWidth, int outputHeight) {
@@ -222,24 +224,87 @@ Rect stretched(int left, int top, int right, int bottom, const Rect& target) {
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view ellipsis = "...";
+
+// The end of a text cut from the left to that many characters, with "..." in front: at a
+// folder's separator when that leaves the last part whole.
+std::string leftCut(std::string_view text, std::size_t room) {
+    if (text.size() <= room) {
+        return std::string(text);
+    }
+    if (room <= ellipsis.size()) {
+        return std::string(ellipsis.substr(0, room));
+    }
+    std::size_t from = text.size() - (room - ellipsis.size());
+    const std::size_t separator = text.find_first_of("/\\", from);
+    if (separator != std::string_view::npos && separator + 1 < text.size()) {
+        from = separator;
+    }
+    return std::string(ellipsis) + std::string(text.substr(from));
+}
+
+// Where the notice names a path: from the first word with a folder's separator in it to the
+// next ": " or the notice's end (a path may hold spaces); none when no word has a separator.
+std::optional<std::pair<std::size_t, std::size_t>> pathIn(std::string_view notice) {
+    for (std::size_t word = 0; word < notice.size();) {
+        const std::size_t wordEnd = std::min(notice.find(' ', word), notice.size());
+        const std::string_view text = notice.substr(word, wordEnd - word);
+        if (text.find_first_of("/\\") != std::string_view::npos) {
+            return std::pair{word, std::min(notice.find(": ", word), notice.size())};
+        }
+        word = wordEnd + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::string noticeToFit(const std::string& notice, std::size_t columns) {
     if (notice.size() <= columns) {
         return notice;
     }
-    constexpr std::string_view ellipsis = "...";
     const std::size_t colon = notice.find(": ");
     const std::size_t detailStart = colon == std::string::npos ? 0 : colon + 2;
+    // The verdict, and what comes before a path in it, stays whole; the path stays whole while
+    // it fits beside them: the words before it in the detail give way first ("cannot write"),
+    // then the end of those after it. Only a path that does not fit is cut from the left.
+    if (const auto path = pathIn(notice)) {
+        const auto [pathStart, pathEnd] = *path;
+        const std::string head =
+            notice.substr(0, pathStart < detailStart ? pathStart : detailStart);
+        const std::string_view named =
+            std::string_view(notice).substr(pathStart, pathEnd - pathStart);
+        const std::string_view after = std::string_view(notice).substr(pathEnd);
+        std::string whole = head + std::string(named);
+        if (whole.size() + after.size() <= columns) {
+            return whole + std::string(after);
+        }
+        // What is left of the words after the path, when it is worth reading.
+        constexpr std::size_t shortestTail = 8;
+        if (whole.size() + shortestTail <= columns) {
+            return whole + std::string(after.substr(0, columns - whole.size() - ellipsis.size())) +
+                   std::string(ellipsis);
+        }
+        if (whole.size() <= columns) {
+            return whole;
+        }
+        // A path too long for the band: its end, and the words after it when they leave room.
+        constexpr std::size_t shortestPath = 16;
+        if (head.size() + shortestPath + after.size() <= columns) {
+            return head + leftCut(named, columns - head.size() - after.size()) + std::string(after);
+        }
+        if (head.size() + ellipsis.size() < columns) {
+            return head + leftCut(named, columns - head.size());
+        }
+    }
     if (detailStart + ellipsis.size() >= columns) {
         // Room for the verdict alone, or for its beginning.
         return notice.substr(0, std::min(columns, colon == std::string::npos ? columns : colon));
     }
-    const std::string_view detail = std::string_view(notice).substr(detailStart);
-    std::size_t from = detail.size() - (columns - detailStart - ellipsis.size());
-    const std::size_t separator = detail.find_first_of("/\\", from);
-    if (separator != std::string_view::npos && separator + 1 < detail.size()) {
-        from = separator;
-    }
-    return notice.substr(0, detailStart) + std::string(ellipsis) + std::string(detail.substr(from));
+    return notice.substr(0, detailStart) +
+           leftCut(std::string_view(notice).substr(detailStart), columns - detailStart);
 }
 
 namespace {

@@ -66,10 +66,10 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
 // on the usable area (at its top left when even the smallest window does not fit).
 Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame);
 
-// The window that leaving full screen gives: the one it left for full screen, when it had one
-// and that still lies with its frame wholly on the usable area, else a start's window.
-Rect windowLeavingFullScreen(std::optional<int> scale, const Rect& usable, const Decorations& frame,
-                             const std::optional<Rect>& before);
+// The monitor a window opens on, of the desktop's monitors (the primary first): the one under
+// the pointer, else the primary. Leaving full screen places a start's window again, on the
+// monitor full screen filled, so that every round trip ends where the first began.
+std::size_t monitorForStart(std::span<const Rect> monitors, std::optional<Point> pointer);
 
 // Whole-number enlargements of the screen that reach at least the target size, so that a
 // nearest-neighbour copy followed by a smooth reduction gives even rows and sharp edges.
@@ -156,9 +156,12 @@ private:
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 
-// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first, the
-// detail shortened from the left with "..." (at a folder's separator when that leaves the
-// file's name whole), so that "Screenshot saved: .../Pictures/zevra-20261221-101500.png".
+// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first. A path
+// in it stays whole while it fits: the detail's words before it go first ("cannot write"),
+// then the end of those after it; a path that does not fit is shortened from the left with
+// "..." (at a folder's separator when that leaves the file's name whole), so that
+// "Screenshot saved: .../Pictures/zevra-20261221-101500.png". A detail with no path is
+// shortened from the left.
 std::string noticeToFit(const std::string& notice, std::size_t columns);
 
 // Where the notice goes over a picture shown at the target: a dark band across the picture's

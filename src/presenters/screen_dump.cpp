@@ -1,6 +1,7 @@
 #include "presenters/screen_dump.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/stop_signals.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 #include <fstream>
 #include <new>
 #include <png.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,15 +35,81 @@ constexpr const char* folderSeparators = "/";
     throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
 }
 
+#ifdef _WIN32
+// The program's names are UTF-8 (its manifest makes that the code page); Windows' own calls
+// take them in UTF-16, which, unlike the code page's calls, take a name of any length that
+// Windows can make.
+std::wstring wide(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
+                        length);
+    return converted;
+}
+
+// Windows' own words for its error, as it tells them to its users.
+std::string windowsErrorText(DWORD error) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::string text;
+    if (length != 0 && words != nullptr) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr,
+                                             0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr,
+                            nullptr);
+    }
+    LocalFree(words);
+    // One line, without the sentence's full stop, as the C library's texts are.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '.')) {
+        text.pop_back();
+    }
+    return text.empty() ? "Windows error " + std::to_string(error) : text;
+}
+#endif
+
+// Removes a file of ours; gives whether it is gone.
+bool removeFile(const std::string& path) {
+#ifdef _WIN32
+    return DeleteFileW(wide(path).c_str()) != 0;
+#else
+    return ::unlink(path.c_str()) == 0;
+#endif
+}
+
+[[noreturn]] void nameTaken(const std::string& path) {
+    throw FileNameTaken(exitStatus::error, "cannot write " + path + ": a file of that name exists");
+}
+
+// The folder part of a path, its separator included: "" for a name in the working folder.
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of(folderSeparators);
+    return path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A fresh name of our own in the folder, for a file about to be made there.
+std::string freshName(const std::string& folder) {
+    std::string pattern = folder + ".zevra-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return "";
+    }
+    ::close(fd);
+    removeFile(pattern);
+    return pattern;
+}
+
 // A file being written under a temporary name beside its final one; removed unless it is
 // put in place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& path) : path_(path) {
-        const std::size_t slash = path.find_last_of(folderSeparators);
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
         // A short name of its own, so that any name the folder takes can be written.
-        std::string pattern = path.substr(0, nameStart) + ".zevra-XXXXXX";
+        std::string pattern = folderPart(path) + ".zevra-XXXXXX";
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) {
             cannotWrite(path, std::strerror(errno));
@@ -59,7 +129,7 @@ public:
             ::close(fd_);
         }
         if (!temporary_.empty()) {
-            ::unlink(temporary_.c_str());
+            removeFile(temporary_);
         }
     }
 
@@ -103,11 +173,12 @@ public:
 #ifdef _WIN32
         // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
         const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
-        if (MoveFileExA(temporary_.c_str(), path_.c_str(), flags) == 0) {
+        if (MoveFileExW(wide(temporary_).c_str(), wide(path_).c_str(), flags) == 0) {
             const DWORD error = GetLastError();
-            cannotWrite(path_, error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                                   ? "a file of that name exists"
-                                   : "Windows error " + std::to_string(error));
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+                nameTaken(path_);
+            }
+            cannotWrite(path_, windowsErrorText(error));
         }
 #else
         if (existing == ExistingFile::replace) {
@@ -117,8 +188,10 @@ public:
         } else {
             // A hard link is made only where no file is: an existing one stays as it was.
             if (::link(temporary_.c_str(), path_.c_str()) != 0) {
-                cannotWrite(path_,
-                            errno == EEXIST ? "a file of that name exists" : std::strerror(errno));
+                if (errno == EEXIST) {
+                    nameTaken(path_);
+                }
+                cannotWrite(path_, std::strerror(errno));
             }
             ::unlink(temporary_.c_str());
         }
@@ -128,6 +201,10 @@ public:
 
     const std::string& path() const {
         return path_;
+    }
+    // Another name in the same folder to put the file in place under.
+    void retarget(const std::string& path) {
+        path_ = path;
     }
 
 private:
@@ -254,19 +331,20 @@ PngImage screenImage(const Screen& screen) {
     return image;
 }
 
-} // namespace
-
-void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
-    writePng(path, screenImage(screen), existing);
-}
-
-void writeRgbPng(const std::string& path, const RgbPicture& picture, ExistingFile existing) {
+// The picture's rows point into it, which must outlive the image.
+PngImage rgbImage(const RgbPicture& picture) {
     PngImage image{picture.width, picture.height, PNG_COLOR_TYPE_RGB, {}, {}, 0, 0};
     for (int y = 0; y < picture.height; ++y) {
         image.rows.push_back(const_cast<png_bytep>(
             picture.rgb.data() + static_cast<std::ptrdiff_t>(y) * 3 * picture.width));
     }
-    writePng(path, image, existing);
+    return image;
+}
+
+} // namespace
+
+void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile existing) {
+    writePng(path, screenImage(screen), existing);
 }
 
 std::string screenshotFolder(const std::string& asked) {
@@ -339,7 +417,102 @@ void writeScreenText(const std::string& path, const Screen& screen) {
     writeFileWhole(path, screenText(screen));
 }
 
-void writeScreenDump(const std::string& path, const Screen& screen) {
+namespace {
+
+// Held while a pair is put in place: a second run of ours that writes into the same folder
+// waits, so that the pairs of two runs are put in place one after the other. A folder that
+// cannot be opened for the lock is written without it.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) {
+#ifndef _WIN32
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A stop signal ends the wait: the run's last dump goes in without the lock rather than
+        // never, behind another run that holds it and does not go on.
+        while (fd_ >= 0 && stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+#else
+        (void)folder;
+#endif
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The file a pair's first file replaces, kept under a second name of its own until the pair
+// is whole, so that when the second cannot be put in place the first is put back as it was.
+class EarlierFile {
+public:
+    explicit EarlierFile(const std::string& path) : path_(path) {
+        std::string kept = freshName(folderPart(path));
+#ifdef _WIN32
+        const bool linked =
+            !kept.empty() && CreateHardLinkW(wide(kept).c_str(), wide(path).c_str(), nullptr);
+        absent_ = !linked && GetLastError() == ERROR_FILE_NOT_FOUND;
+#else
+        const bool linked = !kept.empty() && ::link(path.c_str(), kept.c_str()) == 0;
+        absent_ = !linked && errno == ENOENT;
+#endif
+        if (linked) {
+            kept_ = std::move(kept);
+        }
+    }
+    EarlierFile(const EarlierFile&) = delete;
+    EarlierFile& operator=(const EarlierFile&) = delete;
+    ~EarlierFile() {
+        if (!kept_.empty()) {
+            removeFile(kept_);
+        }
+    }
+
+    // The earlier file back in its place, or the name free again when there was none.
+    void putBack() {
+        if (absent_) {
+            removeFile(path_);
+        } else if (!kept_.empty()) {
+#ifdef _WIN32
+            const bool back = MoveFileExW(wide(kept_).c_str(), wide(path_).c_str(),
+                                          MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+            const bool back = ::rename(kept_.c_str(), path_.c_str()) == 0;
+#endif
+            if (back) {
+                kept_.clear();
+            }
+        }
+    }
+
+private:
+    std::string path_;
+    std::string kept_;
+    bool absent_ = false;
+};
+
+// A folder where a file of the pair is to go: refused before either is put in place, so that
+// it cannot fail the second alone.
+void refuseFolderAt(const std::string& path) {
+    struct stat status {};
+#ifdef _WIN32
+    const int looked = ::stat(path.c_str(), &status);
+#else
+    const int looked = ::lstat(path.c_str(), &status);
+#endif
+    if (looked == 0 && S_ISDIR(status.st_mode)) {
+        cannotWrite(path, std::strerror(EISDIR));
+    }
+}
+
+} // namespace
+
+void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile existing) {
     // Both whole before either is put in place: a failure leaves the pair of an earlier run
     // as it was, never a new picture beside an old text.
     TemporaryFile picture(path + ".png");
@@ -349,8 +522,42 @@ void writeScreenDump(const std::string& path, const Screen& screen) {
     text.write(cells.data(), cells.size());
     picture.finish();
     text.finish();
-    picture.putInPlace(ExistingFile::replace);
-    text.putInPlace(ExistingFile::replace);
+    refuseFolderAt(picture.path());
+    refuseFolderAt(text.path());
+    const FolderLock lock(folderPart(path));
+    if (existing == ExistingFile::keep) {
+        picture.putInPlace(existing);
+        try {
+            text.putInPlace(existing);
+        } catch (const ProgramExit&) {
+            removeFile(picture.path());
+            throw;
+        }
+        return;
+    }
+    EarlierFile earlier(picture.path());
+    picture.putInPlace(existing);
+    try {
+        text.putInPlace(existing);
+    } catch (const ProgramExit&) {
+        earlier.putBack();
+        throw;
+    }
+}
+
+std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
+                                     const std::function<std::string()>& freeName) {
+    TemporaryFile file(freeName());
+    encodePng(file, rgbImage(picture));
+    for (;;) {
+        try {
+            file.putInPlace(ExistingFile::keep);
+            return file.path();
+        } catch (const FileNameTaken&) {
+            // Taken while the picture was encoded (another window's shot of the same second).
+            file.retarget(freeName());
+        }
+    }
 }
 
 } // namespace zevra

@@ -4,9 +4,11 @@
 // Each file is written whole under a temporary name in its folder and then renamed into place, so a
 // reader finds the whole file or none.
 
+#include "platform/program_exit.hpp"
 #include "platform/screen.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,24 @@ namespace zevra {
 // What becomes of a file already at the path: a dump replaces it; a screenshot never does.
 enum class ExistingFile { replace, keep };
 
+// The name a file was to take without replacing one is taken (ExistingFile::keep): another
+// program, or another run of ours, put a file there first.
+class FileNameTaken : public ProgramExit {
+public:
+    using ProgramExit::ProgramExit;
+};
+
 // Both end the program with a one-line error when the file cannot be written (with keep, also
 // when the path is taken); no file is left behind then.
 void writeScreenPng(const std::string& path, const Screen& screen,
                     ExistingFile existing = ExistingFile::replace);
 void writeScreenText(const std::string& path, const Screen& screen);
-// Both, PATH.png and PATH.txt, as a pair: neither is put in place unless both were written whole.
-void writeScreenDump(const std::string& path, const Screen& screen);
+// Both, PATH.png and PATH.txt, as a pair: neither is put in place unless both were written whole,
+// and when the second cannot be put in place the first is put back as it was. Two runs that
+// write one pair at once put theirs in place one after the other, never mixed. With keep,
+// neither replaces a file (FileNameTaken), and then neither is left.
+void writeScreenDump(const std::string& path, const Screen& screen,
+                     ExistingFile existing = ExistingFile::replace);
 // The text of the cells: 25 lines of exactly 80 characters. A cell shows its character until
 // a drawing operation paints over it.
 std::string screenText(const Screen& screen);
@@ -32,8 +45,10 @@ struct RgbPicture {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 };
-void writeRgbPng(const std::string& path, const RgbPicture& picture,
-                 ExistingFile existing = ExistingFile::replace);
+// The picture under the name freeName gives, never over a file: when that name was taken while
+// the picture was encoded, under the next name it gives then. Gives the path it took.
+std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
+                                     const std::function<std::string()>& freeName);
 
 // Where screenshots go: the folder asked for, else the desktop's pictures folder
 // ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the

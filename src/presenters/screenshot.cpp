@@ -66,13 +66,19 @@ std::string saveScreenshot(const std::string& askedFolder,
         if (folder.empty()) {
             folder = std::filesystem::current_path().string();
         }
+        // A folder asked for that is not there yet is made, with its parents.
+        if (std::error_code error;
+            !askedFolder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+            return failed("cannot make the folder " + folder + ": " + error.message());
+        }
         if (!folder.ends_with('/') && !folder.ends_with('\\')) {
             folder += pathSeparator;
         }
         const RgbPicture picture = pictureAsSeen();
-        const std::string path =
-            folder + freeScreenshotName(folder, screenshotStamp(std::time(nullptr)));
-        writeRgbPng(path, picture, ExistingFile::keep);
+        const std::string stamp = screenshotStamp(std::time(nullptr));
+        // Looked for again when another window took the name while this one encoded.
+        const std::string path = writeRgbPngUnderFreeName(
+            picture, [&] { return folder + freeScreenshotName(folder, stamp); });
         return "Screenshot saved: " + path;
     } catch (const std::bad_alloc&) {
         return failed("out of memory");

@@ -17,9 +17,10 @@ std::string screenshotStamp(std::time_t when);
 // when that is taken. Throws ProgramExit when the folder cannot be looked in.
 std::string freeScreenshotName(const std::string& folder, const std::string& stamp);
 
-// Saves the picture into the folder asked for (empty: the desktop's pictures folder, else the
-// working folder) and gives the line that tells how it went: "Screenshot saved: PATH", PATH
-// whole and with the platform's separator, or "No screenshot: WHY".
+// Saves the picture into the folder asked for (made, with its parents, when it is not there;
+// empty: the desktop's pictures folder, else the working folder) and gives the line that tells how
+// it went: "Screenshot saved: PATH", PATH whole and with the platform's separator, or "No
+// screenshot: WHY".
 std::string saveScreenshot(const std::string& askedFolder,
                            const std::function<RgbPicture()>& pictureAsSeen);
 

@@ -12,20 +12,12 @@
 
 namespace zevra::page {
 
-// Where the game stands, for what the page says about the picture and how it answers.
-enum class Step : int {
-    starting = 0,    // the title plays; nothing is asked yet
-    blankHole = 1,   // "Enter number of circle to leave blank"
-    source = 2,      // the hole to move from
-    destination = 3, // the hole to move to, with the chosen source
-    replay = 4,      // "Play again <Y> or <N>"
-    ended = 5,       // the player declined another game
-};
-
-// What the game tells the page each time it begins to wait: the step, which holes hold pegs
-// (bit n for hole n) and, at the destination step, the hole chosen to move from (0: none).
+// What the game tells the page each time it begins to wait: where the run stands (the number
+// of its part, from the game's list of steps, which bridge.js's STEP names in the same order),
+// which holes hold pegs (bit n - 1 for hole n, the analysis's order) and, at the destination, the
+// hole chosen to move from (0: none).
 struct State {
-    Step step = Step::starting;
+    int step = 0;
     std::uint32_t pegs = 0;
     int sourceHole = 0;
 };

@@ -1,12 +1,22 @@
 #include "presenters/window_canvas.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/key_script.hpp"
+#include "presenters/start_failure.hpp"
 #include "presenters/window_input.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <string_view>
+#ifdef __linux__
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 namespace zevra {
 
@@ -20,13 +30,55 @@ constexpr const char* windowTitle = "The Zevra Game";
 constexpr int defaultWindowWidth = 1280;
 constexpr int defaultWindowHeight = 960;
 
-[[noreturn]] void noDisplay(const std::string& why) {
-    // SDL's own word for a failed allocation: out of memory, not a missing display.
-    if (why == "Out of memory") {
+// SDL's X11 libraries fail badly when an allocation fails inside them while they connect (an
+// abort, a crash, or "x11 not available"): the room a window takes is made sure of first, so
+// that a machine short of memory is told so. A window takes about 16 MiB beside the program.
+constexpr std::size_t windowRoom = std::size_t{32} << 20;
+
+void makeSureOfRoom() {
+    void* room = std::malloc(windowRoom);
+    if (room == nullptr) {
         throw std::bad_alloc();
     }
-    throw ProgramExit(exitStatus::usage,
-                      "zevra: no display available (" + why + "); try --headless");
+    std::free(room);
+}
+
+#ifdef __linux__
+// Xlib ends the program itself when the display's connection is lost (the X server gone, no
+// memory for its buffers), with a line of its own, status 1 and none of the program's ends.
+// The run ends our way instead: a recording that got no key removed, our line, status 1.
+int displayLost(void*) {
+    const int error = errno;
+    KeyRecording::abandonEmpty();
+    const std::string line =
+        messageLine(error == ENOMEM ? "out of memory" : "the display's connection was lost");
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(exitStatus::error);
+}
+
+// Xlib is SDL's to load; its handler is set through the library SDL has loaded.
+void endOurWayWhenTheDisplayIsLost() {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+        return;
+    }
+    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return;
+    }
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+        setHandler(displayLost);
+    }
+    ::dlclose(xlib);
+}
+#endif
+
+// A start that failed: for want of memory or descriptors (the error number the failing call
+// left, or SDL's words), else for want of a display.
+[[noreturn]] void noDisplay(const std::string& why) {
+    const int error = errno;
+    endStart(why, error, "zevra: no display available (" + why + "); try --headless");
 }
 
 } // namespace
@@ -38,6 +90,10 @@ SdlVideo::SdlVideo() {
     // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game waits for a key and nothing moves meanwhile: the screen may blank and the
+    // monitor sleep, as over any other waiting program. (Asked for before SDL starts: SDL's
+    // own suspension, once made, was not lifted by SDL_EnableScreenSaver under X.)
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 #ifdef _WIN32
     // The program's manifest makes it aware of each monitor's scale: SDL is told so too, and
     // sizes its window in the display's own pixels, which the game fills crisp itself.
@@ -68,12 +124,18 @@ SdlVideo::SdlVideo() {
     // 15 ms of the start. A player's own XCOMPOSEFILE is left as it is.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
+    makeSureOfRoom();
+    errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
     }
+#ifdef __linux__
+    endOurWayWhenTheDisplayIsLost();
+#endif
 }
 
 WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
+    errno = 0;
     // Without a display SDL falls back to drivers that show nothing; a player would face an
     // invisible game. They are used only when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -82,18 +144,21 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         throw ProgramExit(exitStatus::usage,
                           "zevra: no display available (no X11 or Wayland); try --headless");
     }
-    // Full screen opens as a borderless window over the whole display, so that nothing
+    // The window opens whole on one monitor, the one under the pointer, else the primary.
+    // Full screen opens as a borderless window over the whole monitor, so that nothing
     // decorated shows while the window manager makes it full screen.
-    SDL_Rect display{0, 0, defaultWindowWidth, defaultWindowHeight};
-    SDL_GetDisplayBounds(0, &display);
+    const int display = startDisplay();
+    SDL_Rect bounds{0, 0, defaultWindowWidth, defaultWindowHeight};
+    SDL_GetDisplayBounds(display, &bounds);
     // A window goes where it fits the usable area by its inside alone; the frame, once known,
     // may move it.
-    const Rect placed = settings.fullScreen ? Rect{display.x, display.y, display.w, display.h}
-                                            : placeWindow(scale_, usableArea(), Decorations{});
+    const Rect placed = settings.fullScreen
+                            ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
+                            : placeWindow(scale_, usableArea(display), Decorations{});
     // On X11, SDL showing a window made full screen asks the window manager for full screen
     // again, and waits up to 100 ms for the window to change, which it never does: the window
     // manager mapped it full screen already. So there it is made full screen once shown, from
-    // a line short of the display: the window changes at once and SDL's wait ends with it.
+    // a line short of the monitor: the window changes at once and SDL's wait ends with it.
     // Nothing is drawn before, so nothing of the shorter window shows.
     const bool fullScreenOnceShown = settings.fullScreen && driver == "x11";
     const int createdHeight = fullScreenOnceShown ? placed.height - 1 : placed.height;
@@ -133,7 +198,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         SDL_SetWindowIcon(window_.get(), icon.get());
     }
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
@@ -142,7 +207,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!settings.fullScreen) {
-        fitToDesktop(placed);
+        fitToDesktop(display, placed);
     }
     SDL_StartTextInput();
     setPointerByMode(false);
@@ -159,10 +224,27 @@ void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
     }
 }
 
-Rect WindowCanvas::usableArea() const {
+int WindowCanvas::startDisplay() {
+    std::vector<Rect> monitors;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(i, &bounds);
+        monitors.push_back(Rect{bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    // Asked only when there is a choice: on X11 SDL keeps the pointer's place from its first
+    // asking until the pointer moves by a device, which the warp back after full screen reads.
+    if (monitors.size() < 2) {
+        return 0;
+    }
+    Point pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return static_cast<int>(monitorForStart(monitors, pointer));
+}
+
+Rect WindowCanvas::usableArea(int display) const {
     SDL_Rect usable{0, 0, defaultWindowWidth, defaultWindowHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        SDL_GetDisplayBounds(0, &usable);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_GetDisplayBounds(display, &usable);
     }
     return Rect{usable.x, usable.y, usable.w, usable.h};
 }
@@ -215,8 +297,8 @@ void WindowCanvas::placeAt(const Rect& inside) {
 
 // Sizes and centres the window so that, decorations included, it lies within the desktop's
 // usable area. The decorations are known once the window manager has framed the window.
-void WindowCanvas::fitToDesktop(const Rect& placed) {
-    const Rect usable = usableArea();
+void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
+    const Rect usable = usableArea(display);
     const Decorations frame = frameOnceKnown(usable);
     tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame), usable.width,
                        usable.height);
@@ -227,9 +309,8 @@ void WindowCanvas::fitToDesktop(const Rect& placed) {
     }
 }
 
-std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets,
-                                              Point inWindow) const {
-    // Window points to the renderer's output pixels (they differ on a high-density display).
+// Window points to the renderer's output pixels (they differ on a high-density display).
+Point WindowCanvas::outputPointFor(Point inWindow) const {
     int windowWidth = 0;
     int windowHeight = 0;
     int outputWidth = 0;
@@ -237,11 +318,57 @@ std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targe
     SDL_GetWindowSize(window_.get(), &windowWidth, &windowHeight);
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0) {
-        return {};
+        return Point{-1, -1};
     }
-    const Point output{inWindow.x * outputWidth / windowWidth,
-                       inWindow.y * outputHeight / windowHeight};
-    return keysForClick(targets, output, fitDisplayAspect(outputWidth, outputHeight));
+    return Point{inWindow.x * outputWidth / windowWidth, inWindow.y * outputHeight / windowHeight};
+}
+
+std::vector<Key> WindowCanvas::keysForClickAt(std::span<const ClickTarget> targets, Point inWindow,
+                                              bool byFinger) const {
+    const Point output = outputPointFor(inWindow);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    // The keypad lies over the picture's bottom band: its keys come first.
+    if (keypadShown_) {
+        if (const auto key = keypadKeyAt(keypadLayout(outputWidth, outputHeight), output)) {
+            return {keypadKeys[*key].key};
+        }
+    }
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    return byFinger ? keysForTap(targets, output, target) : keysForClick(targets, output, target);
+}
+
+std::vector<FocusItem> WindowCanvas::focusItems(std::span<const ClickTarget> targets) const {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    std::vector<FocusItem> items;
+    for (const ClickTarget& clickTarget : targets) {
+        items.push_back(FocusItem{targetOnPicture(clickTarget, target), clickTarget.keys});
+    }
+    if (keypadShown_) {
+        const KeypadLayout layout = keypadLayout(outputWidth, outputHeight);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            items.push_back(FocusItem{layout.keys[i], {keypadKeys[i].key}});
+        }
+    }
+    return items;
+}
+
+void WindowCanvas::showKeypad(bool shown) {
+    if (shown != keypadShown_) {
+        keypadShown_ = shown;
+        windowChanged_ = true;
+    }
+}
+
+void WindowCanvas::setHighlight(const std::optional<Rect>& place) {
+    if (place != highlight_) {
+        highlight_ = place;
+        windowChanged_ = true;
+    }
 }
 
 bool WindowCanvas::fullScreen() const {
@@ -268,16 +395,12 @@ void WindowCanvas::toggleFullScreen() {
         // some systems (Windows among them, where the style is set anew).
         SDL_SetWindowResizable(window_.get(), SDL_FALSE);
         SDL_SetWindowResizable(window_.get(), SDL_TRUE);
-        const Rect usable = usableArea();
-        placeAt(windowLeavingFullScreen(scale_, usable, frameOnceKnown(usable), windowed_));
+        // Where a start in a window goes, on the monitor full screen filled: a place read
+        // back from the window system may still be the frame's, and would creep.
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+        const Rect usable = usableArea(display);
+        placeAt(placeWindow(scale_, usable, frameOnceKnown(usable)));
     } else {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowPosition(window_.get(), &x, &y);
-        SDL_GetWindowSize(window_.get(), &width, &height);
-        windowed_ = Rect{x, y, width, height};
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (pointerInWindow) {

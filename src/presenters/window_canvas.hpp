@@ -2,6 +2,8 @@
 // The window and what it shows: the screen at 4:3, crisp, with the typing cursor and a notice
 // over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
 
+#include "presenters/gamepad_focus.hpp"
+#include "presenters/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "presenters/screen_dump.hpp"
 #include "presenters/sdl_owners.hpp"
@@ -33,14 +35,25 @@ public:
     void setPointerByMode(bool mouseMoving);
     bool fullScreen() const;
 
-    // What a click at a window point types, by the targets the game offers.
-    std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow) const;
+    // What a click at a window point types, by the targets the game offers and the keypad; a
+    // finger's tap reaches the nearest target.
+    std::vector<Key> keysForClickAt(std::span<const ClickTarget> targets, Point inWindow,
+                                    bool byFinger = false) const;
 
     // A line over the bottom of the picture, never in it, until hidden.
     void showNotice(const std::string& text);
     // The title bar: the game's name, and a line beside it when there is one.
     void setTitleLine(std::string_view line);
     void hideNotice();
+
+    // The keypad, beside the picture or over its bottom band, never in it; its keys type as
+    // the keyboard's would, by a click.
+    void showKeypad(bool shown);
+    bool keypadShown() const { return keypadShown_; }
+    // Where the gamepad's highlight can go: the targets as shown, then the keypad's keys.
+    std::vector<FocusItem> focusItems(std::span<const ClickTarget> targets) const;
+    // A frame around that place of the output, over the picture and never in it; none: hidden.
+    void setHighlight(const std::optional<Rect>& place);
 
     // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing
     // cursor). Throws ProgramExit when it cannot be read.
@@ -52,10 +65,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    Rect usableArea() const;
+    static int startDisplay();
+    Rect usableArea(int display) const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
-    void fitToDesktop(const Rect& placed);
+    void fitToDesktop(int display, const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     bool copyWhole(SDL_Texture* source, SDL_Texture* target);
     bool prescale(const Screen& screen, const Rect& target);
@@ -67,6 +81,10 @@ private:
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                       const Rect& target);
     void drawNotice(const Rect& target);
+    Point outputPointFor(Point inWindow) const;
+    void drawKeypad(int outputWidth, int outputHeight);
+    void drawHighlight(const Rect& place);
+    void drawText(std::string_view text, Point topLeft, int dotSize);
 
     // Freed in the reverse order: the textures belong to the renderer, the renderer to the
     // window, and all of them to SDL.
@@ -87,8 +105,6 @@ private:
     std::optional<std::uint64_t> prescaledRevision_;
     Rect fittedTarget_{};
     std::optional<std::uint64_t> fittedRevision_;
-    // The window's inside and place before full screen; none for a start in full screen.
-    std::optional<Rect> windowed_;
     std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;
@@ -98,6 +114,8 @@ private:
     std::optional<TypingCursor> presentedCursor_;
     bool windowChanged_ = true;
     std::optional<std::string> notice_;
+    bool keypadShown_ = false;
+    std::optional<Rect> highlight_;
 };
 
 } // namespace zevra

@@ -94,7 +94,8 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
-    if (!windowChanged_ && presentedRevision_ == screen.revision() && !notice_ &&
+    const bool overlaid = notice_ || keypadShown_ || highlight_;
+    if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid &&
         presentBlink(screen, cursor, target)) {
         return;
     }
@@ -111,6 +112,12 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     fillBars(target, outputWidth, outputHeight);
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
     SDL_RenderCopy(renderer_.get(), picture, nullptr, &destination);
+    if (keypadShown_) {
+        drawKeypad(outputWidth, outputHeight);
+    }
+    if (highlight_) {
+        drawHighlight(*highlight_);
+    }
     if (notice_) {
         drawNotice(target);
     }

@@ -14,7 +14,8 @@ struct SdlKey {
     SDL_Keycode code;
     Key key;
 };
-const std::array<SdlKey, 25> sdlKeys = {{
+// F11 and F12 are the window's own (full screen, screenshot), never the game's.
+constexpr auto sdlKeys = std::to_array<SdlKey>({
     {SDLK_RETURN, keys::enter},
     {SDLK_KP_ENTER, keys::enter},
     {SDLK_BACKSPACE, keys::backspace},
@@ -40,7 +41,7 @@ const std::array<SdlKey, 25> sdlKeys = {{
     {SDLK_F8, keys::function(8)},
     {SDLK_F9, keys::function(9)},
     {SDLK_F10, keys::function(10)},
-}};
+});
 
 WindowInput asking(WindowInput::Action action,
                    WindowInput::Pointer pointer = WindowInput::Pointer::unchanged) {
@@ -50,7 +51,51 @@ WindowInput asking(WindowInput::Action action,
     return input;
 }
 
+// The buttons that type a key of their own: B takes the last character back, Start ends the line,
+// Y and X answer the replay question yes and no.
+struct PadKey {
+    SDL_GameControllerButton button;
+    Key key;
+};
+const std::array<PadKey, 4> padKeys = {{
+    {SDL_CONTROLLER_BUTTON_B, keys::backspace},
+    {SDL_CONTROLLER_BUTTON_START, keys::enter},
+    {SDL_CONTROLLER_BUTTON_Y, Key::typed('Y')},
+    {SDL_CONTROLLER_BUTTON_X, Key::typed('N')},
+}};
+
+WindowInput padMove(Direction towards) {
+    WindowInput move = asking(WindowInput::Action::padMove);
+    move.towards = towards;
+    return move;
+}
+
 } // namespace
+
+WindowInput gamepadButton(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return padMove(Direction::up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return padMove(Direction::down);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return padMove(Direction::left);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return padMove(Direction::right);
+    case SDL_CONTROLLER_BUTTON_A:
+        return asking(WindowInput::Action::padChoose);
+    default:
+        break;
+    }
+    const auto found = std::find_if(padKeys.begin(), padKeys.end(),
+                                    [button](const PadKey& k) { return k.button == button; });
+    if (found == padKeys.end()) {
+        return {};
+    }
+    WindowInput typed = asking(WindowInput::Action::padType);
+    typed.keys.push_back(found->key);
+    return typed;
+}
 
 bool pointerShown(bool fullScreen, bool mouseMoving) {
     return !fullScreen || mouseMoving;
@@ -83,11 +128,44 @@ WindowInput InputTranslation::translate(const SDL_Event& event) {
         }
         WindowInput click = asking(Action::click, WindowInput::Pointer::moved);
         click.at = Point{event.button.x, event.button.y};
+        click.byFinger = event.button.which == SDL_TOUCH_MOUSEID;
         return click;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        return gamepadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+    case SDL_CONTROLLERAXISMOTION:
+        return stickMoved(event.caxis);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        WindowInput device =
+            asking(event.type == SDL_CONTROLLERDEVICEADDED ? Action::padAdded : Action::padRemoved);
+        device.device = event.cdevice.which;
+        return device;
     }
     default:
         return {};
     }
+}
+
+WindowInput InputTranslation::stickMoved(const SDL_ControllerAxisEvent& motion) {
+    const bool across = motion.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!across && motion.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return {};
+    }
+    bool& pushed = across ? stickPushedX_ : stickPushedY_;
+    const int value = motion.value;
+    if (pushed) {
+        pushed = value <= -stickRelease || value >= stickRelease;
+        return {};
+    }
+    if (value > -stickPush && value < stickPush) {
+        return {};
+    }
+    pushed = true;
+    if (across) {
+        return padMove(value < 0 ? Direction::left : Direction::right);
+    }
+    return padMove(value < 0 ? Direction::up : Direction::down);
 }
 
 WindowInput InputTranslation::keyPressed(const SDL_KeyboardEvent& press) {

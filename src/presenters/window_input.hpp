@@ -4,8 +4,10 @@
 
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
+#include "presenters/gamepad_focus.hpp"
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,11 @@ struct WindowInput {
         screenshot,       // F12
         quit,             // the close request, or a stop signal through SDL
         redraw,           // the window or the renderer changed
+        padMove,          // a gamepad's direction pad or stick: towards says where
+        padChoose,        // a gamepad's A: what its highlight stands on is typed
+        padType,          // a gamepad's other buttons: keys holds what they type
+        padAdded,         // a gamepad came: device is its index, to open it by
+        padRemoved,       // a gamepad went: device is its instance, to close it by
     };
     // The pointer shows while the mouse moves and hides while the keyboard types.
     enum class Pointer { unchanged, moved, keyboardUsed };
@@ -29,6 +36,10 @@ struct WindowInput {
     std::vector<Key> keys;
     Point at;
     Pointer pointer = Pointer::unchanged;
+    // A click made by a finger on a touch screen, which SDL passes on as the mouse's.
+    bool byFinger = false;
+    Direction towards = Direction::up;
+    int device = 0;
 };
 
 // Whether the pointer shows: in a window always; in full screen only while the mouse moves,
@@ -46,14 +57,25 @@ public:
     WindowInput translate(const SDL_Event& event);
 
 private:
+    // A stick pushed past the threshold moves the highlight once; it moves again only after
+    // coming back within the release, so that a stick's wobble is no second push.
+    static constexpr int stickPush = 16000;
+    static constexpr int stickRelease = 8000;
+
     // A character typed with Ctrl, Alt or Super held is one of the desktop's shortcuts, not a
     // key of the game; AltGr (a layout's third level) still types.
     enum class TextOfLastPress { typed, shortcut };
 
     WindowInput keyPressed(const SDL_KeyboardEvent& press);
     WindowInput textTyped(const SDL_TextInputEvent& text) const;
+    WindowInput stickMoved(const SDL_ControllerAxisEvent& motion);
 
     TextOfLastPress textOfLastPress_ = TextOfLastPress::typed;
+    bool stickPushedX_ = false;
+    bool stickPushedY_ = false;
 };
+
+// What a gamepad's button asks for: a move of the highlight, a choice, or keys.
+WindowInput gamepadButton(SDL_GameControllerButton button);
 
 } // namespace zevra

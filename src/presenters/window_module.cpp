@@ -1,6 +1,7 @@
 #include "presenters/window_module.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/start_failure.hpp"
 
 #ifdef _WIN32
 // On Windows the window is linked into the program: there is no module to load.
@@ -14,6 +15,8 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 
 } // namespace zevra
 #else
+
+#include "presenters/window_module_stamp.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -50,20 +53,26 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
         throw cannot("no " + installed.string());
     }
     // Kept loaded for the rest of the run: the presenter's code is in it.
+    errno = 0;
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
+        // No room to map the module or SDL's libraries (the loader says so in its own words):
+        // out of memory, not a window that cannot open.
+        const int loadError = errno;
         const std::string why = ::dlerror();
-        // No room to map the module or SDL's libraries (the loader says so in its own words,
-        // with no error number): out of memory, not a window that cannot open.
-        if (why.ends_with("failed to map segment from shared object") ||
-            why.find(std::strerror(ENOMEM)) != std::string::npos) {
-            throw std::bad_alloc();
-        }
-        throw cannot(why);
+        endStart(why, loadError, cannot(why).what());
     }
+    // A module of another build (an older one installed, say) is refused before anything of it
+    // is called but its stamp.
+    auto* stampOf =
+        reinterpret_cast<WindowModuleStampEntry>(::dlsym(handle, windowModuleStampEntry));
     auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
-    if (make == nullptr) {
-        throw cannot(module.string() + " is not the window module");
+    if (stampOf == nullptr || make == nullptr) {
+        throw cannot(module.string() + " is not a window module of this build");
+    }
+    if (const std::string stamp = stampOf(); stamp != windowModuleStamp()) {
+        throw cannot(module.string() + " is from another build: " + stamp + ", not " +
+                     windowModuleStamp());
     }
     return std::unique_ptr<Presenter>(make(&settings));
 }

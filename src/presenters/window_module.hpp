@@ -24,6 +24,8 @@ struct WindowSettings {
     // A key script to play back, one key every keyDelayMs while the game waits; the keyboard
     // takes over when it ends, or at the first key typed or click made.
     std::vector<Key> playback;
+    // The script's file, as the notice at the playback's start names it.
+    std::string playbackName;
     int keyDelayMs = defaultKeyDelayMs;
 };
 
@@ -31,6 +33,13 @@ struct WindowSettings {
 // can be opened.
 using MakeWindowPresenter = Presenter* (*)(const WindowSettings* settings);
 inline constexpr const char* windowModuleEntry = "zevraMakeWindowPresenter";
+
+// The program and its module are one build: the settings cross as C++ objects and the module
+// takes the screen layer from the program. The module's stamp (a C string) says which build it
+// is (presenters/window_module_stamp.hpp); the program refuses a module whose stamp is not its
+// own, before calling it.
+using WindowModuleStampEntry = const char* (*)();
+inline constexpr const char* windowModuleStampEntry = "zevraWindowModuleStamp";
 
 // Loads the module from beside the program (a build tree) or from its install folder. Ends the
 // program with status 2 when it cannot.

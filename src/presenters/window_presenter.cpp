@@ -14,6 +14,7 @@ namespace {
 constexpr auto noticeShownFor = std::chrono::seconds(2);
 constexpr auto pointerShownFor = std::chrono::seconds(2);
 constexpr const char* playbackStoppedNotice = "Playback stopped: your keys from here";
+constexpr const char* playbackEndedNotice = "Playback ended: your keys from here";
 constexpr const char* floodNotice = "Too many keys at once: the last ones were not typed";
 
 // The close request, or SIGINT and SIGTERM, which SDL turns into a quit event that wakes the
@@ -41,6 +42,9 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
     // counted from when the picture it waits on is shown.
     std::optional<Clock::time_point> playbackDue;
     if (playingBack()) {
+        if (playedBack_ == 0) {
+            showNotice("Playing back " + settings_.playbackName + ": any key takes over");
+        }
         present(screen);
         playbackDue = Clock::now() + std::chrono::milliseconds(settings_.keyDelayMs);
     }
@@ -50,8 +54,7 @@ void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait w
             playbackDue.reset();
             // Unless the player took over meanwhile.
             if (playingBack()) {
-                typeAhead_.push(settings_.playback[playedBack_++]);
-                typeAhead_.feed(keys);
+                playBack(wait, keys);
             }
         }
     }
@@ -62,12 +65,34 @@ bool WindowPresenter::playingBack() const {
     return playedBack_ < settings_.playback.size();
 }
 
+// The script's next key, and how far into a line it has typed.
+void WindowPresenter::playBack(KeyWait wait, KeyQueue& keys) {
+    const Key key = settings_.playback[playedBack_++];
+    if (wait != KeyWait::lineInput || key == keys::enter || key == keys::escape) {
+        playbackLine_ = 0;
+    } else if (key == keys::backspace) {
+        playbackLine_ -= std::min<std::size_t>(playbackLine_, 1);
+    } else if (key.character >= ' ') {
+        ++playbackLine_;
+    }
+    typeAhead_.push(key);
+    typeAhead_.feed(keys);
+    if (!playingBack()) {
+        showNotice(playbackEndedNotice);
+    }
+}
+
 // A key from the keyboard or a click. The first during a playback takes the game over: the
-// rest of the script is not played, and this key and the player's after it are typed.
+// rest of the script is not played, and this key and the player's after it are typed, on a
+// fresh line (Esc first) when the script had typed part of one.
 void WindowPresenter::typed(Key key) {
     if (playingBack()) {
         playedBack_ = settings_.playback.size();
         showNotice(playbackStoppedNotice);
+        if (playbackLine_ > 0 && key != keys::escape) {
+            typeAhead_.push(keys::escape);
+        }
+        playbackLine_ = 0;
     }
     // Beyond the type-ahead's bound is a flood, not a person typing: said, never dropped unseen.
     if (!typeAhead_.push(key)) {
@@ -107,7 +132,56 @@ void WindowPresenter::offerClicks(std::span<const ClickTarget> targets) {
 }
 
 void WindowPresenter::present(const Screen& screen) {
+    showHighlight();
     canvas_.present(screen, blink_.shown(screen));
+}
+
+// The highlight follows the places as they show now: the window may have changed its size, the
+// game its targets, the keypad its place.
+void WindowPresenter::showHighlight() {
+    if (!highlighted_) {
+        canvas_.setHighlight(std::nullopt);
+        return;
+    }
+    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
+    if (items.empty()) {
+        canvas_.setHighlight(std::nullopt);
+        return;
+    }
+    const std::size_t at = focusedItem(items, *highlighted_);
+    highlighted_ = items[at].keys;
+    canvas_.setHighlight(items[at].place);
+}
+
+// The first button shows the keypad and the highlight; the highlight moves, or what it stands
+// on is typed, or the button's own key.
+void WindowPresenter::gamepadUsed(const WindowInput& input) {
+    canvas_.showKeypad(true);
+    if (!highlighted_) {
+        highlighted_.emplace();
+    }
+    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
+    const std::size_t at = focusedItem(items, *highlighted_);
+    switch (input.action) {
+    case WindowInput::Action::padMove:
+        if (!items.empty()) {
+            highlighted_ = items[focusMoved(items, at, input.towards)].keys;
+        }
+        break;
+    case WindowInput::Action::padChoose:
+        if (!items.empty()) {
+            highlighted_ = items[at].keys;
+            for (const Key key : items[at].keys) {
+                typed(key);
+            }
+        }
+        break;
+    default:
+        for (const Key key : input.keys) {
+            typed(key);
+        }
+        break;
+    }
 }
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
@@ -131,9 +205,9 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue* keys,
     int got = 0;
     if (wake) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<long>(left.count(), 0)));
+        got = gamepads_.waitEvent(event, static_cast<int>(std::max<long>(left.count(), 0)));
     } else {
-        got = SDL_WaitEvent(&event);
+        got = gamepads_.waitEvent(event, std::nullopt);
     }
     if (got != 0) {
         act(input_.translate(event), screen);
@@ -173,20 +247,48 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         canvas_.changed();
         break;
     case WindowInput::Action::type:
+        // A key from the keyboard: the keypad and the highlight are not needed.
+        if (!input.keys.empty()) {
+            canvas_.showKeypad(false);
+            highlighted_.reset();
+        }
         for (const Key key : input.keys) {
             typed(key);
         }
         break;
-    case WindowInput::Action::click:
-        for (const Key key : canvas_.keysForClickAt(clickTargets_, input.at)) {
+    case WindowInput::Action::click: {
+        const std::vector<Key> keys =
+            canvas_.keysForClickAt(clickTargets_, input.at, input.byFinger);
+        // A click that types nothing is a player looking for something to click: the keypad.
+        if (keys.empty()) {
+            canvas_.showKeypad(true);
+        }
+        for (const Key key : keys) {
             typed(key);
         }
+        break;
+    }
+    case WindowInput::Action::padMove:
+    case WindowInput::Action::padChoose:
+    case WindowInput::Action::padType:
+        gamepadUsed(input);
+        break;
+    case WindowInput::Action::padAdded:
+        gamepads_.added(input.device);
+        break;
+    case WindowInput::Action::padRemoved:
+        gamepads_.removed(input.device);
         break;
     case WindowInput::Action::toggleFullScreen:
         canvas_.toggleFullScreen();
         pointerHide_.reset();
         break;
     case WindowInput::Action::screenshot:
+        // A stop signal is answered before the next shot of a burst, not after the last: its
+        // quit event waits behind every F12 already queued.
+        if (stopSignal() != 0) {
+            quit();
+        }
         // F12: into the pictures folder, never over a file; a notice says how it went.
         showNotice(saveScreenshot(settings_.screenshotDirectory,
                                   [&] { return canvas_.pictureAsSeen(screen); }));
@@ -214,11 +316,3 @@ void WindowPresenter::showNotice(const std::string& text) {
 }
 
 } // namespace zevra
-
-#ifndef _WIN32
-// The module's one entry, found by name when the program loads it.
-extern "C" __attribute__((visibility("default"))) zevra::Presenter*
-zevraMakeWindowPresenter(const zevra::WindowSettings* settings) {
-    return new zevra::WindowPresenter(*settings);
-}
-#endif

@@ -5,6 +5,7 @@
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
 #include "presenters/window_canvas.hpp"
+#include "presenters/window_gamepads.hpp"
 #include "presenters/window_input.hpp"
 #include "presenters/window_module.hpp"
 
@@ -37,19 +38,27 @@ private:
     void act(const WindowInput& input, const Screen& screen);
     void present(const Screen& screen);
     bool playingBack() const;
+    void playBack(KeyWait wait, KeyQueue& keys);
     void typed(Key key);
     void showPointer();
     void hidePointerInFullScreen();
     void showNotice(const std::string& text);
+    void gamepadUsed(const WindowInput& input);
+    void showHighlight();
     std::optional<Clock::time_point> nextTimer() const;
 
     WindowCanvas canvas_;
+    WindowGamepads gamepads_;
     InputTranslation input_;
     WindowSettings settings_;
     std::size_t playedBack_ = 0;
+    // The characters the script has typed into the line the game reads now.
+    std::size_t playbackLine_ = 0;
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;
+    // What the gamepad's highlight stands on, by what it types; none until a gamepad is used.
+    std::optional<std::vector<Key>> highlighted_;
     std::optional<Clock::time_point> pointerHide_;
     std::optional<Clock::time_point> noticeUntil_;
 };

@@ -9,10 +9,6 @@ namespace zevra {
 
 namespace {
 
-constexpr Position holeBit(int hole) {
-    return static_cast<Position>(1U << (hole - 1));
-}
-
 // Each jump as the holes it needs filled and the hole it needs empty.
 struct JumpMasks {
     Position filled;

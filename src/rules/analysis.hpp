@@ -9,9 +9,14 @@
 
 namespace zevra {
 
-// A position as a set of holes: bit h - 1 is hole h.
+// A position as a set of holes: bit h - 1 is hole h. The page is told the pegs in this order
+// too.
 using Position = std::uint16_t;
 inline constexpr std::size_t positionCount = std::size_t{1} << holeCount;
+
+constexpr Position holeBit(int hole) {
+    return static_cast<Position>(1U << (hole - 1));
+}
 
 Position positionOf(const Board& board);
 // A fresh game's board with the one hole given empty (0: none).

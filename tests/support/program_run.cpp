@@ -33,8 +33,8 @@ void CliTest::TearDown() {
 ProgramRun CliTest::run(const std::string& arguments, const std::string& input,
                         const std::string& environment) {
     std::ofstream(dir / "stdin", std::ios::binary) << input;
-    const std::string command = "cd '" + dir.string() + "' && " + environment +
-                                "'" ZEVRA_BINARY "' " + arguments + " < stdin > stdout 2> stderr";
+    const std::string command = "cd '" + dir.string() + "' && " + environment + "'" + program +
+                                "' " + arguments + " < stdin > stdout 2> stderr";
     const int raw = std::system(command.c_str());
     return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
                       slurp(dir / "stderr")};

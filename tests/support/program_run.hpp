@@ -28,6 +28,8 @@ protected:
     static int lines(const std::string& text);
 
     std::filesystem::path dir;
+    // The program run: the build's own unless a test puts a copy elsewhere.
+    std::string program = ZEVRA_BINARY;
 };
 
 } // namespace zevra::testing

@@ -38,6 +38,7 @@ Outcome playWith(HeadlessPresenter& presenter, bool coached) {
         coachGame(game, console);
     }
     Outcome outcome;
+    console.screen().onFrame([&outcome](const Screen& screen) { outcome.lastHeldFrame = screen; });
     try {
         game.play();
         outcome.status = exitStatus::success;
@@ -52,8 +53,10 @@ Outcome playWith(HeadlessPresenter& presenter, bool coached) {
     outcome.pauses = presenter.pausesSeen();
     for (const std::chrono::microseconds length : presenter.pauseLengths()) {
         outcome.pauseCounts.push_back(length.count() * defaultCountRate / 1'000'000);
+        outcome.pauseLengths.push_back(length);
     }
     outcome.step = game.currentStep();
+    outcome.replayQuestion = game.replayQuestion();
     return outcome;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/screen.hpp"
 #include "rules/board.hpp"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,13 @@ struct Outcome {
     int pegCount = 0;
     int inputWaits = 0;
     int pauses = 0;
-    // How many counts each pause counted, in order.
+    // How many counts each pause counted, in order, and how long each was asked to last.
     std::vector<long> pauseCounts;
+    std::vector<std::chrono::microseconds> pauseLengths;
+    // The last picture the player saw as one before the run stopped (a capture, a moment held).
+    std::optional<Screen> lastHeldFrame;
     Step step = Step::startUp;
+    std::optional<ScreenBox> replayQuestion;
 
     std::string row(int row) const;
     // The text at (row, column) onward, as long as expected.

@@ -110,14 +110,19 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   await board.click("#coach-toggle");
   if (await focused(board) !== "screen") fail("after Coach the focus is not on the game");
   await board.keyboard.type("5\n");
-  await board.waitForFunction((text) => document.getElementById("coach-line").textContent === text,
-                              `Can still be won: ${ways} ways`, { timeout: 5000 })
-    .catch(async () => fail(`the coach at the start says "${await coachLine()}"`));
-  await board.keyboard.type("14\n5\n");
-  await board.waitForFunction((first) => {
+  // The line names a jump too, the game's own words ("14 over 9 into 5").
+  const named = / - [0-9]+ over [0-9]+ into [0-9]+$/.source;
+  await board.waitForFunction(([text, jump]) => {
     const line = document.getElementById("coach-line").textContent;
-    return /^Can still be won: [0-9,]+ ways?$/.test(line) && line !== first;
-  }, `Can still be won: ${ways} ways`, { timeout: 5000 })
+    return line.startsWith(text) && new RegExp(`^${jump}`).test(line.slice(text.length));
+  }, [`Can still be won: ${ways} ways`, named], { timeout: 5000 })
+    .catch(async () => fail(`the coach at the start says "${await coachLine()}"`));
+  const first = await coachLine();
+  await board.keyboard.type("14\n5\n");
+  await board.waitForFunction(([before, jump]) => {
+    const line = document.getElementById("coach-line").textContent;
+    return new RegExp(`^Can still be won: [0-9,]+ ways?${jump}`).test(line) && line !== before;
+  }, [first, named], { timeout: 5000 })
     .catch(async () => fail(`the coach after a move says "${await coachLine()}"`));
   if (!(await board.textContent("#live")).includes("Can still be won"))
     fail(`the live region says "${await board.textContent("#live")}" with the coach on`);

@@ -299,23 +299,61 @@ scenario_coach_in_title() {
     printf '5\n14\n5\n' | dump coached
     ways="$("$zevra" --solve 5 | sed 's/.*empty: \([0-9,]*\) ways.*/\1/')"
     title() { xdotool getwindowname "$window"; }
-    title_is() { [ "$(title)" = "$1" ]; }
     start --windowed --coach
     wait_until matches "$work/prompt.png" || fail "the coach changed the blank-hole prompt"
     xdotool type --delay 30 "5"
     xdotool key Return
-    wait_until title_is "The Zevra Game - Can still be won: $ways ways" ||
-        fail "the coach's title at the start: $(title)"
+    # The line names one jump that keeps the best outcome.
+    named_jump='[0-9]+ over [0-9]+ into [0-9]+'
+    at_start() { title | grep -qE "^The Zevra Game - Can still be won: $ways ways - $named_jump\$"; }
+    wait_until at_start || fail "the coach's title at the start: $(title)"
     xdotool type --delay 30 "14"
     xdotool key Return
     xdotool type --delay 30 "5"
     xdotool key Return
-    moved() { title | grep -qE '^The Zevra Game - Can still be won: [0-9,]+ ways?$' && ! title_is \
-        "The Zevra Game - Can still be won: $ways ways"; }
+    moved() { title | grep -qE "^The Zevra Game - Can still be won: [0-9,]+ ways? - $named_jump\$" &&
+        ! title | grep -q "won: $ways ways"; }
     wait_until moved || fail "the coach's title after a move: $(title)"
     wait_until matches "$work/coached.png" || fail "the coach changed the picture"
     "$probe" close "$window"
     expect_exit 0
+}
+
+# The game started through a tool (a limit, a tracer), F12's shots into an empty folder, and
+# its blank-hole prompt shown.
+start_through() {
+    rm -rf "$work/shots" && mkdir "$work/shots"
+    traced="$1"
+    start --windowed --screenshot-dir "$work/shots"
+    traced=""
+    wait_until matches "$work/prompt.png" || fail "no blank-hole prompt through $1"
+}
+
+# A file size limit (ulimit -f) fails the shot's write: a notice, the game goes on, and no
+# temporary is left behind. A burst of F12 and a stop signal during the first shot (strace
+# sends it at the first link, which puts the shot in place): the run ends with 143 before the
+# next shot, not after all.
+scenario_screenshot_faults() {
+    dump prompt </dev/null
+    start_through "$(command -v prlimit) --fsize=1024"
+    xdotool key F12
+    wait_until "$probe" notice "$window" || fail "F12 past the file size limit told nothing"
+    # The path stays whole in the band, so the reason may lose its end.
+    case "$(tail -n 1 "$work/last-try")" in
+        "No screenshot: "*"File too large" | "No screenshot: "*"File too"*...) ;;
+        *) fail "F12 past the file size limit said: $(tail -n 1 "$work/last-try")" ;;
+    esac
+    [ -z "$(ls -A "$work/shots")" ] || fail "F12 past the file size limit left $(ls -A "$work/shots")"
+    "$probe" close "$window"
+    expect_exit 0
+
+    stop_at_first_link="-e trace=link -e inject=link:signal=TERM:when=1"
+    start_through "$(command -v strace) -f -qq -o /dev/null $stop_at_first_link"
+    # shellcheck disable=SC2046
+    xdotool key --delay 0 $(seq 60 | sed 's/.*/F12/')
+    expect_exit 143
+    shots="$(find "$work/shots" -name 'zevra-*.png' | wc -l)"
+    [ "$shots" -eq 1 ] || fail "a stop during a burst of F12 came after $shots shots"
 }
 
 # The window's start, seen under strace: it starts no other program (no session bus launched

@@ -8,18 +8,26 @@
 //   x11_probe pointer WINDOW shown|hidden           the pointer over the window shows, or not
 //   x11_probe notice WINDOW                         prints the notice over the picture, read
 //       with the screen's font; fails when there is none or it reaches into the bars
+//   x11_probe screen-saver root                     the X screen saver is on (prints its state)
+//   x11_probe keypad-key WINDOW LABEL               prints the window point of the keypad's key
+//   x11_probe keypad WINDOW shown|hidden            the keypad's keys show in the window, or not
+//   x11_probe match-picture WINDOW HEADLESS.png [SHOT.png]  as match, whatever is in the bars
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
 //       prints how it ended
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
+#include "presenters/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#ifdef ZEVRA_PROBE_SCREEN_SAVER
+#include <X11/extensions/scrnsaver.h>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -132,8 +140,9 @@ Rect expectedPicture(int width, int height) {
 }
 
 // Every window pixel whose screen pixel sits in a patch of one colour must show that colour;
-// pixels at colour edges may blend. The bars beside the 4:3 picture are black.
-int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
+// pixels at colour edges may blend. The bars beside the 4:3 picture are black, unless told
+// that something else (the keypad) may stand there.
+int match(const Shot& shot, const zevra::testing::IndexedPng& dump, bool barsBlack = true) {
     const Rect target = expectedPicture(shot.width, shot.height);
     long checked = 0;
     long wrong = 0;
@@ -142,6 +151,9 @@ int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
             const bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
                                 y < target.y + target.height;
             if (!inside) {
+                if (!barsBlack) {
+                    continue;
+                }
                 ++checked;
                 wrong += !near(shot.at(x, y), zevra::Rgb{0, 0, 0});
                 continue;
@@ -168,6 +180,26 @@ int match(const Shot& shot, const zevra::testing::IndexedPng& dump) {
                 shot.width, shot.height, target.width, target.height, target.x, target.y, checked,
                 wrong);
     return wrong == 0 && checked > shot.width * shot.height / 2 ? 0 : 1;
+}
+
+// Whether the keypad's keys show: each key's face at its four corners, inside its edge (the
+// label is in its middle). Prints how many keys show; all must, or none.
+int keypad(const Shot& shot, bool wanted) {
+    const zevra::KeypadLayout layout = zevra::keypadLayout(shot.width, shot.height);
+    const zevra::Rgb face{0x55, 0x55, 0x55};
+    std::size_t shown = 0;
+    for (const Rect& key : layout.keys) {
+        const int inset = std::max(1, std::min(key.width, key.height) / 10);
+        const int left = key.x + inset;
+        const int top = key.y + inset;
+        const int right = key.x + key.width - 1 - inset;
+        const int bottom = key.y + key.height - 1 - inset;
+        shown += near(shot.at(left, top), face) && near(shot.at(right, top), face) &&
+                 near(shot.at(left, bottom), face) && near(shot.at(right, bottom), face);
+    }
+    std::printf("%zu of %zu keypad keys shown (%s)\n", shown, layout.keys.size(),
+                layout.beside ? "beside the picture" : "over its bottom band");
+    return (wanted ? shown == layout.keys.size() : shown == 0) ? 0 : 1;
 }
 
 // The picture's edges in the window, found where its colour (not black: the title's green)
@@ -426,12 +458,53 @@ int main(int argc, char** argv) {
         }
     } else if (command == "pointer" && argc >= 4) {
         status = pointer(display, window, std::string(argv[3]) == "shown");
+    } else if (command == "screen-saver") {
+#ifdef ZEVRA_PROBE_SCREEN_SAVER
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        if (info != nullptr && XScreenSaverQueryInfo(display, window, info) != 0) {
+            const char* states[] = {"off", "on", "disabled"};
+            std::printf("screen saver %s, idle %lu ms\n",
+                        info->state <= ScreenSaverDisabled ? states[info->state] : "unknown",
+                        info->idle);
+            status = info->state == ScreenSaverOn ? 0 : 1;
+        }
+        XFree(info);
+#else
+        std::fprintf(stderr, "x11_probe: built without the screen saver extension\n");
+#endif
+    } else if (command == "keypad-key" && argc >= 4) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) != 0) {
+            const zevra::KeypadLayout layout =
+                zevra::keypadLayout(attributes.width, attributes.height);
+            for (std::size_t i = 0; i < zevra::keypadKeyCount; ++i) {
+                if (zevra::keypadKeys[i].label == argv[3]) {
+                    const Rect& key = layout.keys[i];
+                    std::printf("%d %d\n", key.x + key.width / 2, key.y + key.height / 2);
+                    status = 0;
+                }
+            }
+        }
+    } else if (command == "keypad" && argc >= 4) {
+        Shot shot;
+        if (grab(display, window, shot)) {
+            status = keypad(shot, std::string(argv[3]) == "shown");
+        }
     } else if (command == "notice") {
         Shot shot;
         status = grab(display, window, shot) ? notice(shot) : 2;
     } else if (command == "edges") {
         Shot shot;
         status = grab(display, window, shot) ? edges(shot) : 2;
+    } else if (command == "match-picture" && argc >= 4) {
+        Shot shot;
+        const auto dump = zevra::testing::readIndexedPng(argv[3]);
+        if (dump && grab(display, window, shot)) {
+            if (argc >= 5) {
+                save(shot, argv[4]);
+            }
+            status = match(shot, *dump, false);
+        }
     } else if (command == "match" && argc >= 4) {
         Shot shot;
         const auto dump = zevra::testing::readIndexedPng(argv[3]);

@@ -174,6 +174,57 @@ for how in named stdin; do
         fail "a dump over the $how script said: $(cat "$work/err")"
 done
 
+# A frame folder that holds the key script under a frame's name in other letters' case (the
+# same file to Windows): refused, the script as it was.
+for frames in "fe 0001.TXT --dump-each" "ff 00001.PNG --dump-frames"; do
+    # shellcheck disable=SC2086 # three words
+    set -- $frames
+    mkdir -p "$work/$1"
+    cp "$work/victim.before" "$work/$1/$2"
+    status=0
+    (cd "$work" && wine "$exe" --headless --keys "$1\\$2" "$3" "$1") 2>"$work/err" || status=$?
+    [ "$status" -eq 2 ] || fail "$3 $1 over the key script $1\\$2 ended with $status"
+    cmp -s "$work/$1/$2" "$work/victim.before" || fail "$3 $1 replaced the key script $1\\$2"
+    grep -q "^zevra: $1 already holds frames of another run ($2)" "$work/err" ||
+        fail "$3 $1 over the key script $1\\$2 said: $(cat "$work/err")"
+done
+
+# Standard input is read as bytes: CR LF is one Enter, and a Ctrl+Z is refused as any byte
+# that is no key, never taken for the end of the input.
+tr -d '\r' <"$work/won.keys" | sed 's/$/\r/' >"$work/won-crlf.keys"
+status=0
+(cd "$work" && wine "$exe" --headless --dump crlf <won-crlf.keys) 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "a CR LF script on standard input ended with $status: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/crlf.png" || fail "a CR LF script on standard input played otherwise"
+printf '5\r\n0\r\n\032n' >"$work/ctrl-z.keys"
+status=0
+(cd "$work" && wine "$exe" --headless <ctrl-z.keys) 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] || fail "a Ctrl+Z on standard input ended with $status: $(cat "$work/err")"
+grep -q "^zevra: key script line 3, column 1: character 0x1A is not a key" "$work/err" ||
+    fail "a Ctrl+Z on standard input said: $(cat "$work/err")"
+
+# A dump whose name is longer than Windows' old limit of 260 characters is written; one that
+# cannot be written (a folder in its place, a device's name) is said in Windows' words, and
+# leaves no temporary behind.
+long="$(printf '%0200d' 0 | tr 0 l)"
+mkdir -p "$work/$long/$long/blocked.png" "$work/blocked.png"
+status=0
+wine "$exe" --headless --keys "$(windows_path "$work/won.keys")" \
+    --dump "$(windows_path "$work/$long/$long/shot")" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "a dump of a long name ended with $status: $(cat "$work/err")"
+cmp -s "$work/linux.png" "$work/$long/$long/shot.png" || fail "the dump of a long name differs"
+cmp -s "$work/linux.txt" "$work/$long/$long/shot.txt" || fail "the text of a long name differs"
+for name in blocked CON "$long\\$long\\blocked"; do
+    status=0
+    (cd "$work" && wine "$exe" --headless --dump "$name" <won.keys) 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a dump to $name ended with $status: $(cat "$work/err")"
+    grep -qF "zevra: cannot write $name.png: " "$work/err" ||
+        fail "a dump to $name said: $(cat "$work/err")"
+    ! grep -q "Windows error" "$work/err" || fail "a dump to $name said: $(cat "$work/err")"
+done
+leftovers="$(find "$work" -name '.zevra-*')"
+[ -z "$leftovers" ] || fail "failed dumps left temporaries: $leftovers"
+
 # A dump to a name already dumped replaces it.
 status=0
 (cd "$work" && wine "$exe" --headless --dump twice <"$work/victim.before") 2>"$work/err" ||

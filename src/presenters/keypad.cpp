@@ -1,0 +1,99 @@
+#include "presenters/keypad.hpp"
+
+#include "platform/font.hpp"
+
+#include <algorithm>
+
+namespace zevra {
+
+const std::array<KeypadKey, keypadKeyCount> keypadKeys = {{
+    {"1", Key::typed('1')},
+    {"2", Key::typed('2')},
+    {"3", Key::typed('3')},
+    {"4", Key::typed('4')},
+    {"5", Key::typed('5')},
+    {"6", Key::typed('6')},
+    {"7", Key::typed('7')},
+    {"8", Key::typed('8')},
+    {"9", Key::typed('9')},
+    {"0", Key::typed('0')},
+    {".", Key::typed('.')},
+    {"-", Key::typed('-')},
+    {"Back", keys::backspace},
+    {"Clear", keys::escape},
+    {"Enter", keys::enter},
+    {"Y", Key::typed('Y')},
+    {"N", Key::typed('N')},
+}};
+
+namespace {
+
+// Beside the picture: three keys a row, as on a telephone's keypad.
+constexpr int columnsBeside = 3;
+constexpr int rowsBeside = (static_cast<int>(keypadKeyCount) + columnsBeside - 1) / columnsBeside;
+// Over the picture: the band is the bottom two of its 25 text rows.
+constexpr int bandRows = 2;
+
+// A key of that side, placed in a grid at origin, spaced by its side plus a gap.
+Rect gridKey(Point origin, int pitch, int gap, int column, int row) {
+    return Rect{origin.x + column * pitch + gap, origin.y + row * pitch + gap, pitch - 2 * gap,
+                pitch - 2 * gap};
+}
+
+} // namespace
+
+KeypadLayout keypadLayout(int outputWidth, int outputHeight) {
+    const Rect picture = fitDisplayAspect(outputWidth, outputHeight);
+    KeypadLayout layout;
+    const int bar = outputWidth - (picture.x + picture.width);
+    const int pitchBeside = std::min(bar / columnsBeside, outputHeight / rowsBeside);
+    if (pitchBeside >= smallestKeyBeside + smallestKeyBeside / 8) {
+        layout.beside = true;
+        const int gap = pitchBeside / 16;
+        // Centred in the bar, the grid's rows at the same height as the picture's middle.
+        const Point origin{picture.x + picture.width + (bar - columnsBeside * pitchBeside) / 2,
+                           (outputHeight - rowsBeside * pitchBeside) / 2};
+        layout.area =
+            Rect{origin.x, origin.y, columnsBeside * pitchBeside, rowsBeside * pitchBeside};
+        for (int i = 0; i < static_cast<int>(keypadKeyCount); ++i) {
+            layout.keys[static_cast<std::size_t>(i)] =
+                gridKey(origin, pitchBeside, gap, i % columnsBeside, i / columnsBeside);
+        }
+        return layout;
+    }
+    const int bandTop = picture.y + picture.height * (textRows - bandRows) / textRows;
+    layout.area = Rect{picture.x, bandTop, picture.width, picture.y + picture.height - bandTop};
+    const int count = static_cast<int>(keypadKeyCount);
+    const int gap = std::max(1, layout.area.height / 16);
+    for (int i = 0; i < count; ++i) {
+        const int left = picture.x + i * picture.width / count;
+        const int right = picture.x + (i + 1) * picture.width / count;
+        layout.keys[static_cast<std::size_t>(i)] =
+            Rect{left + gap, bandTop + gap, right - left - 2 * gap, layout.area.height - 2 * gap};
+    }
+    return layout;
+}
+
+std::optional<std::size_t> keypadKeyAt(const KeypadLayout& layout, Point output) {
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const Rect& key = layout.keys[i];
+        if (output.x >= key.x && output.x < key.x + key.width && output.y >= key.y &&
+            output.y < key.y + key.height) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+KeypadLabel keypadLabel(const Rect& key, std::string_view label) {
+    // A quarter of the key's height is left as a margin above and below the label, a
+    // character's width beside it.
+    const int textWidth = static_cast<int>(label.size()) * cellWidth;
+    const int dot = std::max(
+        1, std::min(key.width / (textWidth + cellWidth), key.height * 2 / (3 * cellHeight)));
+    return KeypadLabel{Point{key.x + (key.width - textWidth * dot) / 2,
+                             key.y + (key.height - cellHeight * dot) / 2},
+                       dot};
+}
+
+} // namespace zevra

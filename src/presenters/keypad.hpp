@@ -1,0 +1,49 @@
+#pragma once
+// The window's keypad, for a player without a keyboard (a mouse, a touch screen, a gamepad):
+// each of its keys types what the keyboard's key of that name types. Where it goes and which
+// key a point falls on are small functions of the output's size, apart from any window system.
+
+#include "platform/keys.hpp"
+#include "platform/screen.hpp"
+#include "presenters/presentation.hpp"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace zevra {
+
+struct KeypadKey {
+    std::string_view label;
+    Key key;
+};
+inline constexpr std::size_t keypadKeyCount = 17;
+// In the page's order: the digits, the point and the minus, the line's editing keys, the answers.
+extern const std::array<KeypadKey, keypadKeyCount> keypadKeys;
+
+// The keypad lies in the bar right of the 4:3 picture when that bar has room for keys a finger
+// can hit; otherwise it is a row over the picture's bottom two text rows, where the game prints
+// nothing. Its keys are output pixels.
+struct KeypadLayout {
+    bool beside = false;
+    Rect area;
+    std::array<Rect, keypadKeyCount> keys{};
+    friend bool operator==(const KeypadLayout&, const KeypadLayout&) = default;
+};
+// The smallest key side that goes beside the picture.
+inline constexpr int smallestKeyBeside = 48;
+KeypadLayout keypadLayout(int outputWidth, int outputHeight);
+
+// The key a point of the output falls on, if any.
+std::optional<std::size_t> keypadKeyAt(const KeypadLayout& layout, Point output);
+
+// A key's label in the screen's font, centred on the key with the largest dots that fit.
+struct KeypadLabel {
+    Point topLeft;
+    int dotSize = 1;
+    friend bool operator==(const KeypadLabel&, const KeypadLabel&) = default;
+};
+KeypadLabel keypadLabel(const Rect& key, std::string_view label);
+
+} // namespace zevra

@@ -1,0 +1,177 @@
+// The window's keypad and the gamepad's highlight: where the keypad goes at each size of
+// output, which key a point falls on, that its keys are the page's, and where the highlight
+// goes over the board's discs and the keypad.
+#include "graphics/board_picture.hpp"
+#include "presenters/gamepad_focus.hpp"
+#include "presenters/keypad.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace zevra {
+namespace {
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+Point centre(const Rect& r) {
+    return Point{r.x + r.width / 2, r.y + r.height / 2};
+}
+
+struct Output {
+    int width;
+    int height;
+    bool beside;
+};
+// Wide screens and small windows, 4:3 and taller: beside only where the bar holds keys a
+// finger can hit.
+const Output outputs[] = {
+    {1920, 1080, true}, {1366, 768, true},   {2560, 1080, true},  {1400, 700, true},
+    {1280, 960, false}, {1280, 1024, false}, {1600, 1200, false}, {640, 480, false},
+    {800, 480, false},  {320, 240, false},   {1024, 900, false},
+};
+
+TEST(KeypadLayout, LiesBesideThePictureWhereThereIsRoomElseOverItsBottomBand) {
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(std::to_string(output.width) + " x " + std::to_string(output.height));
+        const KeypadLayout layout = keypadLayout(output.width, output.height);
+        const Rect picture = fitDisplayAspect(output.width, output.height);
+        EXPECT_EQ(layout.beside, output.beside);
+        EXPECT_TRUE(inside(layout.area, Rect{0, 0, output.width, output.height}));
+        // The game prints nothing in the bottom two of its 25 text rows.
+        const Rect band{picture.x, picture.y + picture.height * 23 / 25, picture.width,
+                        picture.height - picture.height * 23 / 25};
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            const Rect& key = layout.keys[i];
+            EXPECT_GT(key.width, 0);
+            EXPECT_GT(key.height, 0);
+            EXPECT_TRUE(inside(key, layout.area)) << keypadKeys[i].label;
+            if (output.beside) {
+                EXPECT_FALSE(overlap(key, picture)) << keypadKeys[i].label;
+                EXPECT_GE(std::min(key.width, key.height), smallestKeyBeside);
+            } else {
+                EXPECT_TRUE(inside(key, band)) << keypadKeys[i].label;
+            }
+            for (std::size_t j = i + 1; j < keypadKeyCount; ++j) {
+                EXPECT_FALSE(overlap(key, layout.keys[j]))
+                    << keypadKeys[i].label << " and " << keypadKeys[j].label;
+            }
+            const KeypadLabel label = keypadLabel(key, keypadKeys[i].label);
+            const Rect shown{label.topLeft.x, label.topLeft.y,
+                             static_cast<int>(keypadKeys[i].label.size()) * cellWidth *
+                                 label.dotSize,
+                             cellHeight * label.dotSize};
+            // The smallest keys are smaller than a label; a label never reaches a neighbour.
+            if (key.width >= 6 * cellWidth && key.height >= 2 * cellHeight) {
+                EXPECT_TRUE(inside(shown, key)) << keypadKeys[i].label;
+            }
+        }
+    }
+}
+
+TEST(KeypadLayout, APointTypesTheKeyItFallsOnAndNothingBesideTheKeys) {
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(std::to_string(output.width) + " x " + std::to_string(output.height));
+        const KeypadLayout layout = keypadLayout(output.width, output.height);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            const Rect& key = layout.keys[i];
+            EXPECT_EQ(keypadKeyAt(layout, centre(key)), i);
+            EXPECT_EQ(keypadKeyAt(layout, Point{key.x, key.y}), i);
+            EXPECT_EQ(keypadKeyAt(layout, Point{key.x + key.width - 1, key.y + key.height - 1}), i);
+            EXPECT_EQ(keypadKeyAt(layout, Point{key.x, key.y - 1}), std::nullopt);
+        }
+        const Rect picture = fitDisplayAspect(output.width, output.height);
+        EXPECT_EQ(keypadKeyAt(layout, centre(picture)), std::nullopt);
+        EXPECT_EQ(keypadKeyAt(layout, Point{-1, -1}), std::nullopt);
+    }
+}
+
+// The page's keypad (web/keypad.js) names each key and the code it types: the window's types
+// the same keys in the same order.
+TEST(KeypadLayout, TypesThePagesKeysInItsOrder) {
+    std::ifstream file(std::string(ZEVRA_WEB_DIR) + "/keypad.js");
+    ASSERT_TRUE(file);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string page = text.str();
+    // Each key is written ["NAME", [CODE, 0]...].
+    std::vector<int> pageCodes;
+    const std::string before = "\", [";
+    for (auto at = page.find(before); at != std::string::npos; at = page.find(before, at + 1)) {
+        pageCodes.push_back(std::stoi(page.substr(at + before.size())));
+    }
+    std::vector<int> windowCodes;
+    for (const KeypadKey& key : keypadKeys) {
+        windowCodes.push_back(key.key.character);
+    }
+    EXPECT_EQ(windowCodes, pageCodes);
+}
+
+std::vector<FocusItem> boardItems(bool withKeypad) {
+    const Rect picture = fitDisplayAspect(1280, 960);
+    std::vector<FocusItem> items;
+    for (int hole = 1; hole <= 15; ++hole) {
+        const ClickTarget disc{holeDiscTopLeft(hole),
+                               holeDiscWidth,
+                               holeDiscHeight,
+                               true,
+                               {Key::typed(static_cast<char>('a' + hole))}};
+        items.push_back(FocusItem{targetOnPicture(disc, picture), disc.keys});
+    }
+    if (withKeypad) {
+        const KeypadLayout layout = keypadLayout(1280, 960);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            items.push_back(FocusItem{layout.keys[i], {keypadKeys[i].key}});
+        }
+    }
+    return items;
+}
+
+TEST(GamepadFocus, TheDirectionPadStepsToTheNearestPlaceThatWay) {
+    struct Row {
+        int from;
+        Direction towards;
+        int to;
+    };
+    // Holes by number, the keypad's keys (a row below the board at 1280 x 960) from 16 (its
+    // "1") on: 22 is its "7", under hole 11; 27 its "-", under hole 15.
+    const Row rows[] = {
+        {1, Direction::down, 2},    {1, Direction::up, 1},      {1, Direction::left, 2},
+        {2, Direction::right, 3},   {3, Direction::left, 2},    {3, Direction::down, 5},
+        {5, Direction::up, 2},      {6, Direction::right, 10},  {4, Direction::left, 7},
+        {7, Direction::right, 8},   {11, Direction::right, 12}, {15, Direction::left, 14},
+        {11, Direction::down, 22},  {15, Direction::down, 27},  {13, Direction::down, 25},
+        {22, Direction::up, 11},    {16, Direction::up, 11},    {16, Direction::right, 17},
+        {32, Direction::right, 32}, {32, Direction::left, 31},  {16, Direction::down, 16},
+    };
+    const std::vector<FocusItem> items = boardItems(true);
+    for (const Row& row : rows) {
+        EXPECT_EQ(focusMoved(items, static_cast<std::size_t>(row.from - 1), row.towards) + 1,
+                  static_cast<std::size_t>(row.to))
+            << "from " << row.from << " towards " << static_cast<int>(row.towards);
+    }
+    // Nothing below the board without the keypad.
+    EXPECT_EQ(focusMoved(boardItems(false), 12, Direction::down), 12U);
+}
+
+TEST(GamepadFocus, KeepsItsPlaceByWhatItTypesElseStartsAtTheFirst) {
+    const std::vector<FocusItem> items = boardItems(true);
+    EXPECT_EQ(focusedItem(items, items[9].keys), 9U);
+    EXPECT_EQ(focusedItem(items, items[20].keys), 20U);
+    EXPECT_EQ(focusedItem(items, std::vector<Key>{}), 0U);
+    EXPECT_EQ(focusedItem(items, std::vector<Key>{Key::typed('z'), Key::typed('z')}), 0U);
+    EXPECT_EQ(focusMoved(std::vector<FocusItem>{}, 0, Direction::down), 0U);
+}
+
+} // namespace
+} // namespace zevra

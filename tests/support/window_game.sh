@@ -1,0 +1,41 @@
+# shellcheck shell=sh disable=SC2034 # $work and $game are the sourcing test's too.
+# The frame of a test that plays the game in a window under Xvfb; sourced, with $test_name
+# set, after display.sh's folder is known.
+#   $work                  a folder of the test's own, removed at its end with the display
+#   start_game PROGRAM...  runs it in the background as $game and waits for its window ($window)
+#   expect_exit STATUS     waits for the game to end by itself with that status
+#   ended                  the game has ended
+# The display libraries keep a few allocations that LeakSanitizer would report in a sanitized
+# build; the unit tests check our own code for leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
+work="$(mktemp -d)"
+# shellcheck source-path=SCRIPTDIR source=../support/display.sh
+. "$(dirname "$0")/../support/display.sh"
+game=""
+window=""
+cleanup() {
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+find_window() {
+    window="$(xdotool search --onlyvisible --name '^The Zevra Game' 2>/dev/null | head -n 1)"
+    [ -n "$window" ]
+}
+start_game() {
+    "$@" 2>"$work/game.err" &
+    game=$!
+    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
+    find_window
+}
+ended() { ! kill -0 "$game" 2>/dev/null; }
+expect_exit() {
+    wait_until ended || fail "the game did not end"
+    status=0
+    wait "$game" || status=$?
+    game=""
+    [ "$status" -eq "$1" ] || fail "the game ended with $status, not $1: $(cat "$work/game.err")"
+}

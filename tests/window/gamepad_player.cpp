@@ -1,0 +1,229 @@
+// Plays a whole game in the real window with SDL's virtual gamepad alone, for the gamepad's
+// window test: at each prompt it walks the highlight with the direction pad to the place that
+// types what it wants (a keypad key, a hole's disc) and presses A; B, Start and X type their
+// own keys. At the replay question it writes READY and waits for GO before answering no, so
+// that the test can look at the window and take F12's screenshot meanwhile.
+//   gamepad_player SCREENSHOT_DIR READY GO
+#include "core/game.hpp"
+#include "platform/console.hpp"
+#include "platform/program_exit.hpp"
+#include "presenters/window_presenter.hpp"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zevra {
+namespace {
+
+// What to do at one wait for a key: a place chosen by its keys, or a button pressed.
+struct Press {
+    std::vector<Key> choose;
+    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_A;
+};
+
+std::vector<Key> holeKeys(int hole) {
+    std::vector<Key> keys{keys::escape};
+    for (const char digit : std::to_string(hole)) {
+        keys.push_back(Key::typed(digit));
+    }
+    keys.push_back(keys::enter);
+    return keys;
+}
+
+class GamepadPlayer : public Presenter {
+public:
+    GamepadPlayer(WindowPresenter& window, std::vector<std::vector<Press>> plan,
+                  std::filesystem::path ready, std::filesystem::path go)
+        : window_(window), plan_(std::move(plan)), ready_(std::move(ready)), go_(std::move(go)) {
+        SDL_VirtualJoystickDesc pad{};
+        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        pad.name = "Zevra's test gamepad";
+        device_ = SDL_JoystickAttachVirtualEx(&pad);
+        joystick_ = device_ >= 0 ? SDL_JoystickOpen(device_) : nullptr;
+        if (joystick_ == nullptr) {
+            throw ProgramExit(exitStatus::error,
+                              std::string("no virtual gamepad: ") + SDL_GetError());
+        }
+    }
+    ~GamepadPlayer() override {
+        if (answer_.joinable()) {
+            answer_.join();
+        }
+        SDL_JoystickClose(joystick_);
+        SDL_JoystickDetachVirtual(device_);
+    }
+    GamepadPlayer(const GamepadPlayer&) = delete;
+    GamepadPlayer& operator=(const GamepadPlayer&) = delete;
+
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override {
+        // The window opens the gamepad when it hears of it, in its own wait.
+        const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick_);
+        for (int tries = 0; SDL_GameControllerFromInstanceID(instance) == nullptr && tries < 200;
+             ++tries) {
+            window_.pause(std::chrono::milliseconds(10), screen, keys);
+        }
+        if (keys.empty() && step_ < plan_.size()) {
+            for (const Press& press : plan_[step_]) {
+                play(press);
+            }
+            ++step_;
+        } else if (keys.empty() && wait == KeyWait::keyPoll && !answer_.joinable()) {
+            // The replay question: no, once the test has looked.
+            std::ofstream(ready_) << "waiting\n";
+            answer_ = std::thread([this] {
+                while (!std::filesystem::exists(go_)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                // Pressed from this thread: the window's wait reads a gamepad every
+                // millisecond and sees the button go down, then up.
+                SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_PRESSED);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_RELEASED);
+            });
+        }
+        window_.waitForKey(screen, keys, wait);
+    }
+    void pause(std::chrono::microseconds length, const Screen& screen, KeyQueue& keys) override {
+        window_.pause(length, screen, keys);
+    }
+    void inputAwaited(const Screen& screen) override { window_.inputAwaited(screen); }
+    void holdFrame(const Screen& screen) override { window_.holdFrame(screen); }
+    void showAside(std::string_view line) override { window_.showAside(line); }
+    void offerClicks(std::span<const ClickTarget> targets) override {
+        targets_.assign(targets.begin(), targets.end());
+        window_.offerClicks(targets);
+    }
+
+private:
+    // A button down and up, each seen by SDL before the next.
+    void push(SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED);
+        SDL_PumpEvents();
+        SDL_JoystickSetVirtualButton(joystick_, button, SDL_RELEASED);
+        SDL_PumpEvents();
+    }
+
+    // The places as the window shows them: the targets on the picture, then the keypad,
+    // which the first button shows.
+    std::vector<FocusItem> items() const {
+        int width = 0;
+        int height = 0;
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window), &width, &height);
+        const Rect picture = fitDisplayAspect(width, height);
+        std::vector<FocusItem> places;
+        for (const ClickTarget& target : targets_) {
+            places.push_back(FocusItem{targetOnPicture(target, picture), target.keys});
+        }
+        const KeypadLayout layout = keypadLayout(width, height);
+        for (std::size_t i = 0; i < keypadKeyCount; ++i) {
+            places.push_back(FocusItem{layout.keys[i], {keypadKeys[i].key}});
+        }
+        return places;
+    }
+
+    // The shortest walk of the direction pad from where the highlight stands to the place
+    // wanted, then A.
+    void play(const Press& press) {
+        if (press.choose.empty()) {
+            push(press.button);
+            return;
+        }
+        const std::vector<FocusItem> places = items();
+        const std::size_t from = focusedItem(places, highlighted_);
+        const std::size_t to = focusedItem(places, press.choose);
+        if (!(places[to].keys == press.choose)) {
+            throw ProgramExit(exitStatus::error, "gamepad_player: nowhere types that");
+        }
+        const SDL_GameControllerButton pad[] = {
+            SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+        std::vector<std::vector<int>> path(places.size());
+        std::vector<bool> seen(places.size(), false);
+        std::queue<std::size_t> next;
+        next.push(from);
+        seen[from] = true;
+        while (!next.empty() && !seen[to]) {
+            const std::size_t at = next.front();
+            next.pop();
+            for (int d = 0; d < 4; ++d) {
+                const std::size_t step = focusMoved(places, at, static_cast<Direction>(d));
+                if (!seen[step]) {
+                    seen[step] = true;
+                    path[step] = path[at];
+                    path[step].push_back(d);
+                    next.push(step);
+                }
+            }
+        }
+        if (!seen[to]) {
+            throw ProgramExit(exitStatus::error, "gamepad_player: the highlight cannot get there");
+        }
+        for (const int d : path[to]) {
+            push(pad[d]);
+        }
+        push(SDL_CONTROLLER_BUTTON_A);
+        highlighted_ = press.choose;
+    }
+
+    WindowPresenter& window_;
+    std::vector<std::vector<Press>> plan_;
+    std::size_t step_ = 0;
+    std::filesystem::path ready_;
+    std::filesystem::path go_;
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+    std::vector<ClickTarget> targets_;
+    std::vector<Key> highlighted_;
+    std::thread answer_;
+};
+
+int run(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gamepad_player SCREENSHOT_DIR READY GO\n");
+        return 2;
+    }
+    // Full screen: on a wide screen the keypad goes beside the picture.
+    WindowSettings settings;
+    settings.screenshotDirectory = argv[1];
+    WindowPresenter window(settings);
+    // The blank hole: 7 typed and taken back with B, 1 typed, Start for Enter. Then each hole
+    // of a won game chosen on the board.
+    std::vector<std::vector<Press>> plan{{
+        Press{{Key::typed('7')}},
+        Press{{}, SDL_CONTROLLER_BUTTON_B},
+        Press{{Key::typed('1')}},
+        Press{{}, SDL_CONTROLLER_BUTTON_START},
+    }};
+    for (const int hole :
+         {4, 1, 9, 2, 11, 4, 12, 5, 2, 7, 3, 8, 10, 3, 1, 6, 7, 9, 14, 12, 6, 13, 12, 14, 15, 13}) {
+        plan.push_back({Press{holeKeys(hole)}});
+    }
+    GamepadPlayer player(window, std::move(plan), argv[2], argv[3]);
+    Console console(player);
+    Game game(console);
+    game.play();
+    return 0;
+}
+
+} // namespace
+} // namespace zevra
+
+int main(int argc, char** argv) {
+    try {
+        return zevra::run(argc, argv);
+    } catch (const zevra::ProgramExit& exit) {
+        std::fprintf(stderr, "%s\n", exit.what());
+        return exit.status();
+    }
+}

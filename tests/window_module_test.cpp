@@ -1,0 +1,85 @@
+// The window module's boundary: the program loads only a module of its own build, from beside
+// it or from its install folder, and refuses any other with one line before calling it.
+#include "support/program_run.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace zevra {
+namespace {
+
+using testing::CliTest;
+using testing::ProgramRun;
+
+constexpr const char* noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
+
+class WindowModuleTest : public CliTest {
+protected:
+    // The program copied into a folder of its own, bin/, with no module beside it yet.
+    void SetUp() override {
+        CliTest::SetUp();
+        fs::create_directories(dir / "bin");
+        fs::copy_file(ZEVRA_BINARY, dir / "bin" / "zevra");
+        fs::permissions(dir / "bin" / "zevra", fs::perms::owner_all);
+        program = (dir / "bin" / "zevra").string();
+    }
+    // A module put where the program looks: beside it, or in its install folder.
+    fs::path put(const fs::path& module, bool installed) {
+        const fs::path folder =
+            installed ? (dir / "bin" / ZEVRA_WINDOW_MODULE_DIR).lexically_normal() : dir / "bin";
+        fs::create_directories(folder);
+        fs::copy_file(module, folder / "zevra-window.so");
+        return folder / "zevra-window.so";
+    }
+};
+
+TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeAnyCall) {
+    struct Case {
+        const char* module;
+        bool installed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ZEVRA_FOREIGN_MODULES "/other/zevra-window.so", false,
+         " is from another build: zevra 0.0.0; another compiler;"},
+        {ZEVRA_FOREIGN_MODULES "/other/zevra-window.so", true,
+         " is from another build: zevra 0.0.0; another compiler;"},
+        {ZEVRA_FOREIGN_MODULES "/unstamped/zevra-window.so", false,
+         " is not a window module of this build"},
+        {ZEVRA_FOREIGN_MODULES "/unstamped/zevra-window.so", true,
+         " is not a window module of this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + (c.installed ? ", installed" : ", beside"));
+        fs::remove_all(dir / "bin" / "zevra-window.so");
+        fs::remove_all(dir / "lib");
+        const fs::path module = put(c.module, c.installed);
+        const ProgramRun r = run("--windowed", "", noDisplay);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + c.why))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
+        EXPECT_EQ(r.err.find("the foreign module was called"), std::string::npos);
+    }
+}
+
+// The module of this build passes its stamp, beside the program or installed: the run gets as
+// far as the display, which is not there.
+TEST_F(WindowModuleTest, TheModuleOfThisBuildIsLoadedFromEitherPlace) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "beside");
+        fs::remove_all(dir / "bin" / "zevra-window.so");
+        fs::remove_all(dir / "lib");
+        put(ZEVRA_WINDOW_MODULE, installed);
+        const ProgramRun r = run("--windowed", "", noDisplay);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(r.err.starts_with("zevra: no display available")) << r.err;
+    }
+}
+
+} // namespace
+} // namespace zevra
