@@ -9,6 +9,7 @@ import { createKeypad } from "./keypad.js";
 import { arrange, place } from "./layout.js";
 import { createScreenReader } from "./live.js";
 import { createPicture } from "./picture.js";
+import { createStrip } from "./strip.js";
 import { watchForUpdates } from "./updates.js";
 
 const visible = document.getElementById("screen");
@@ -16,7 +17,7 @@ const keypadElement = document.getElementById("keypad");
 const controls = document.getElementById("controls");
 const keypadToggle = document.getElementById("keypad-toggle");
 const fullButton = document.getElementById("full");
-const notice = document.getElementById("notice");
+const strip = createStrip(document.getElementById("notice"));
 const coachToggle = document.getElementById("coach-toggle");
 const coachLine = document.getElementById("coach-line");
 
@@ -31,6 +32,7 @@ const reader = createScreenReader({
 // The game's calls into the page.
 const zevraPage = {
   showFrame(indices, palette, rects, colour) {
+    window.zevra.firstFrameMs ??= performance.now();
     picture.take(indices, palette, rects, colour);
     nextFrame();
   },
@@ -46,8 +48,13 @@ const zevraPage = {
     reader.stateShown();
   },
   keyReceived: (character, scanCode) => kept.received(character, scanCode),
-  newGame: () => kept.newGame(game.state.step === STEP.replay),
-  ended: (status, questionBox) => { kept.forget(); ended(questionBox); },
+  newGame() {
+    const afterReplayQuestion = game.state.step === STEP.replay;
+    kept.newGame(afterReplayQuestion);
+    // Y while a new build waits: the new game goes on in it (the kept record is the new game).
+    if (afterReplayQuestion) updates.startAfreshIfNew();
+  },
+  ended: (status, questionBox) => { kept.forget(); ended(questionBox); updates.check(); },
   coachLine: (line) => coachSays(line),
 };
 // The game runs: a kept game is replayed at once, then the keys and taps that came early.
@@ -55,7 +62,13 @@ function started(module) {
   game.module = module;
   const keys = kept.load();
   if (keys !== null) {
-    for (const key of keys) module._zevraKey(key & 255, key >> 8);
+    // The game takes at most so many keys at once: a longer record is replayed as far as
+    // that goes, said, and kept afresh from there at the next key.
+    const refused = keys.filter((key) => module._zevraKey(key & 255, key >> 8) === 0).length;
+    if (refused > 0) {
+      kept.inStep = false;
+      strip.stand(`This game was too long to replay whole: its last ${refused} keys were not replayed.`);
+    }
     module._zevraReplayKept();
     kept.replaying = true;
   }
@@ -90,8 +103,16 @@ function layoutAtNextFrame() {
   nextFrame();
 }
 
+// ---- What the strip says of the kept game: it cannot be kept, or it went on in another tab.
+const CANNOT_KEEP = "This game cannot be kept across a reload: the browser refuses to store it.";
+const WENT_ON = "This game went on in another tab.";
+kept.notices = {
+  cannotKeep: () => strip.stand(CANNOT_KEEP),
+  wentOnElsewhere: () => strip.stand(WENT_ON, { label: "Follow it", run: () => location.reload() }),
+  ownedHere: () => strip.withdraw(WENT_ON),
+};
+
 // ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
-let floodNoticeTimer = null;
 function typeKey(key) {
   if (game.state.step === STEP.ended) {
     if (AGAIN.has(key[0])) playAgain();
@@ -101,11 +122,7 @@ function typeKey(key) {
   ++counts.refused;
   say("Too many keys at once: the last ones were not typed.");
 }
-function say(text) {
-  notice.textContent = text;
-  clearTimeout(floodNoticeTimer);
-  floodNoticeTimer = setTimeout(() => { notice.textContent = ""; }, 8000);
-}
+const say = (text) => strip.pass(text);
 const keypad = createKeypad({ keypad: keypadElement, toggle: keypadToggle, typeKey, relayout: layout });
 
 // The keys the game reads: characters typed without Ctrl, Alt or Meta, Enter, Backspace and
@@ -175,7 +192,7 @@ function placeEndNotice() {
   place(endNotice, rect.left, top, rect.width, Math.max(height * rect.height / HEIGHT, 44));
 }
 const AGAIN = new Set([13, 89, 121]);
-const playAgain = () => location.reload();
+const playAgain = () => updates.startAfresh();
 
 // ---- Events. Every page control gives the focus back to the game, so that typed keys and
 // Enter reach it.
@@ -233,7 +250,7 @@ endNotice.addEventListener("click", playAgain);
 // browser) drops the kept files, says so and loads them again from the network, once.
 const RELOADED = "zevra-reloaded-after";
 const FILES = ["./", "index.html", "page.js", "bridge.js", "kept.js", "keypad.js", "layout.js",
-               "live.js", "picture.js", "updates.js", "zevra.js", "zevra.wasm"];
+               "live.js", "picture.js", "strip.js", "updates.js", "zevra.js", "zevra.wasm"];
 function storage() {
   try { return window.sessionStorage; } catch { return null; }
 }
@@ -278,14 +295,14 @@ function start() {
 
 // What the page and the game did, for the test and for a look from the console.
 window.zevra = {
-  counts, game, kept,
+  counts, game, kept, picture,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   longestKeyRun: () => game.longestKeyRun(),
   firstPromptMs: undefined,
 };
 
-watchForUpdates({
+const updates = watchForUpdates({
   notice: document.getElementById("update"), button: document.getElementById("update-now"),
   gameInProgress: () => kept.keys.length > 0 ||
     [STEP.source, STEP.destination, STEP.replay].includes(game.state.step),

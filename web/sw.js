@@ -2,15 +2,34 @@
 // Every build has its own cache, named after the files' contents: a changed file gives a new
 // worker, which fetches every file afresh past the browser's HTTP cache and waits until the
 // page lets it take over (at once when no game is in progress, else when the player says so).
+// The first worker takes the files the page has just loaded from the HTTP cache instead, each
+// one only when it is this build's (its digest), so that a first visit downloads them once.
 "use strict";
-// The build fills in both (packaging/web/service_worker.cmake).
+// The build fills these in (packaging/web/service_worker.cmake).
 const CACHE = "@CACHE_NAME@";
 const FILES = [@FILE_NAMES@];
+const DIGESTS = {@FILE_DIGESTS@};
+
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
+async function fromHttpCache(cache, file) {
+  try {
+    const response = await fetch(new Request(file, { cache: "force-cache" }));
+    const body = await response.clone().arrayBuffer();
+    if (response.ok && hex(await crypto.subtle.digest("SHA-256", body)) === DIGESTS[file]) {
+      await cache.put(file, response);
+      return;
+    }
+  } catch { /* from the network then */ }
+  await cache.add(new Request(file, { cache: "reload" }));
+}
 
 self.addEventListener("install", (event) => {
-  // Past the HTTP cache: a file the browser kept for a month must not pass for the new one.
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))));
+  // An update goes past the HTTP cache: a file the browser kept for a month must not pass for
+  // the new one. The first install checks each file it takes from there.
+  const first = self.registration.active === null;
+  event.waitUntil(caches.open(CACHE).then((cache) => first
+    ? Promise.all(FILES.map((file) => fromHttpCache(cache, file)))
+    : cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))));
 });
 
 self.addEventListener("message", (event) => {

@@ -1,28 +1,56 @@
 // After one visit the page's files are kept for playing offline. A new build, once its worker
 // has fetched every file, takes over at once when no game is in progress; during a game the
-// strip says so and the player chooses when (the game is kept across the reload).
+// strip says so and the player chooses when (the game is kept across the reload). A page
+// left open asks for a new build when it comes back into view and when a game ends, and a new
+// game started while a new build waits starts in it.
 export function watchForUpdates({ notice, button, gameInProgress }) {
-  if (!("serviceWorker" in navigator && location.protocol.startsWith("http"))) return;
-  let switching = false;
+  const reload = () => location.reload();
+  const none = { check() {}, startAfreshIfNew: () => false, startAfresh: reload };
+  if (!("serviceWorker" in navigator && location.protocol.startsWith("http"))) return none;
+  let registration = null, waiting = null, switching = false;
+  function takeOver(worker) {
+    switching = true;
+    worker.postMessage("take-over");
+  }
   function newVersionReady(worker) {
+    waiting = worker;
     if (!gameInProgress()) { worker.postMessage("take-over"); return; }
     notice.hidden = false;
-    button.onclick = () => {
-      switching = true;
-      worker.postMessage("take-over");
-    };
+    button.onclick = () => takeOver(worker);
   }
   navigator.serviceWorker.addEventListener("controllerchange", () => {
-    if (switching) location.reload();
+    waiting = null;
+    if (switching) reload();
   });
-  navigator.serviceWorker.register("sw.js").then((registration) => {
+  const check = () => { registration?.update().catch(() => {}); };
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") check();
+  });
+  navigator.serviceWorker.register("sw.js").then((registered) => {
+    registration = registered;
     const waitingOnce = (worker) => worker.addEventListener("statechange", () => {
       if (worker.state === "installed" && navigator.serviceWorker.controller) newVersionReady(worker);
     });
-    if (registration.waiting && navigator.serviceWorker.controller) newVersionReady(registration.waiting);
-    if (registration.installing) waitingOnce(registration.installing);
-    registration.addEventListener("updatefound", () => waitingOnce(registration.installing));
+    if (registered.waiting && navigator.serviceWorker.controller) newVersionReady(registered.waiting);
+    if (registered.installing) waitingOnce(registered.installing);
+    registered.addEventListener("updatefound", () => waitingOnce(registered.installing));
     // The browser looks for a new worker at each load too; this also covers a page left open.
-    return registration.update();
+    // On a first visit the worker was fetched just now.
+    return navigator.serviceWorker.controller ? registered.update() : undefined;
   }).catch(() => {});
+  return {
+    // Asks the server for a new build (the strip says when one is ready).
+    check,
+    // The new build, when one waits, takes over and the page loads again in it; true then.
+    startAfreshIfNew() {
+      const worker = waiting ?? registration?.waiting;
+      if (!worker || !navigator.serviceWorker.controller) return false;
+      takeOver(worker);
+      return true;
+    },
+    // A new page for a new game: the new build's when one waits.
+    startAfresh() {
+      if (!this.startAfreshIfNew()) reload();
+    },
+  };
 }

@@ -3,9 +3,10 @@
 // icon's board within the safe zone, the screenshots the headless runner's game in progress,
 // and every file of the page kept by the service worker.
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
@@ -146,4 +147,52 @@ export async function installChecks({ executablePath, origin, distDir, zevraBina
   console.log(`web test: the manifest installs as ${appId}: icons for any use and a maskable one ` +
               `within its safe zone, a narrow and a wide screenshot of the headless runner's game, ` +
               `every file kept by the service worker`);
+}
+
+// A first visit downloads the page's files once: the worker's first install takes what the
+// page has just loaded from the browser's HTTP cache. Served as a plain server does (no
+// cache headers); every file the worker keeps comes from the network once, counted here.
+export async function firstVisitChecks({ browser, distDir, prompted, fail }) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  const fetched = new Map();
+  let bytes = 0;
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, "http://x").pathname;
+    const path = resolve(distDir, "." + (url === "/" ? "/index.html" : url));
+    if (!path.startsWith(resolve(distDir)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
+    const body = readFileSync(path);
+    fetched.set(url, (fetched.get(url) ?? 0) + 1);
+    bytes += body.length;
+    response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
+    response.end(body);
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  try {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await prompted(page);
+    const worker = readFileSync(join(distDir, "sw.js"), "utf8");
+    const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
+    const cached = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (registration.installing) await new Promise((later) => setTimeout(later, 50));
+      const names = await caches.keys();
+      return names.length === 1 ? (await (await caches.open(names[0])).keys()).length : -names.length;
+    });
+    if (cached !== files.length) fail(`after a first visit the worker keeps ${cached} files of ${files.length}`);
+    await context.close();
+    const urls = files.map((file) => "/" + file.replace(/^\.\//, ""));
+    const twice = [...fetched].filter(([url, times]) => urls.includes(url) && times > 1)
+      .map(([url, times]) => `${url} ${times} times`);
+    if (twice.length > 0) fail(`a first visit downloaded ${twice.join(", ")}`);
+    const missed = urls.filter((url) => !fetched.has(url));
+    if (missed.length > 0) fail(`a first visit never fetched ${missed.join(", ")}`);
+    const total = files.reduce((sum, file) => sum + statSync(join(distDir, file === "./" ? "index.html" : file)).size, 0);
+    console.log(`web test: measured: a first visit downloaded ${bytes} bytes of bodies (the worker too); ` +
+                `the ${files.length} files it keeps are ${total} bytes; each file fetched once`);
+  } finally {
+    server.close();
+  }
 }

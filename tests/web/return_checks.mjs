@@ -1,5 +1,6 @@
 // What a player who comes back meets, run by web_test.mjs: the end's answers and its notice,
 // a game kept across reloads, and a new build that reaches a returning visitor.
+import { createHash } from "node:crypto";
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -9,16 +10,19 @@ const jump = (from, to) => `${from}\n${to}\n`;
 // The replay question's <Y> on the screen: row 23, columns 46 to 48.
 const yOfQuestion = [372, 315];
 
+// A new page of the context at the origin, once at its first prompt; its errors go to errors.
+export async function openAtPrompt(context, origin, prompted, errors) {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(origin + "/");
+  await prompted(page);
+  return page;
+}
+
 export async function returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
   const desktop = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-  const open = async (context) => {
-    const page = await context.newPage();
-    page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(origin + "/");
-    await prompted(page);
-    return page;
-  };
+  const open = (context) => openAtPrompt(context, origin, prompted, errors);
   const pictureAt = (page, [x, y]) => page.evaluate(([sx, sy]) => {
     const r = document.getElementById("screen").getBoundingClientRect();
     return [r.left + sx * r.width / 640, r.top + sy * r.height / 350];
@@ -91,14 +95,17 @@ export async function keptChecks({ browser, origin, headlessDump, waitForPicture
     const { sleeps, frames } = await arrival();
     if (sleeps === 0 || frames < 10) fail(`${what}: no title (${sleeps} sleeps, ${frames} frames)`);
   };
-  const keptKeys = () => page.evaluate(() => localStorage.getItem("zevra-game-in-progress"));
+  const keptKeys = () => page.evaluate(() => {
+    const names = Object.keys(localStorage).filter((name) => name.startsWith("zevra-game-in-progress"));
+    return names.length > 0 ? names.join(", ") : null;
+  });
   const codes = (keys) => Array.from(keys, (c) => (c === "\n" ? 13 : c.charCodeAt(0)));
 
   // Left in the middle of a move, half a line typed: the same picture and step, then on.
   const half = "1\n" + jump(4, 1) + "9\n2";
   await page.keyboard.type(half);
   await waitForPicture(headlessDump(half, "half"), "the half-typed move", page);
-  const stored = JSON.parse(await keptKeys());
+  const stored = await page.evaluate(() => window.zevra.kept.read());
   if (JSON.stringify(stored.keys) !== JSON.stringify(codes(half))) fail(`the page kept ${JSON.stringify(stored)}`);
   await reload();
   await replayed("a reload mid-move");
@@ -133,12 +140,22 @@ export async function keptChecks({ browser, origin, headlessDump, waitForPicture
   // Stored data that is not a kept game of ours is ignored: a fresh start, no error.
   for (const foreign of ["not json", "null", "[]", '{"format":"other","keys":[49]}',
                          '{"format":"zevra-keys-1","keys":[-1]}', '{"format":"zevra-keys-1","keys":"49"}',
-                         '{"format":"zevra-keys-1","keys":[1.5]}']) {
+                         '{"format":"zevra-keys-1","keys":[1.5]}', '{"format":"zevra-keys-2","record":"r","pieces":1}',
+                         '{"format":"zevra-keys-2","record":"../x","pieces":0}']) {
     await page.evaluate((text) => localStorage.setItem("zevra-game-in-progress", text), foreign);
     await reload();
     await titled(`with ${foreign} stored`);
     await waitForPicture(headlessDump("", "prompt"), `the blank-hole prompt with ${foreign} stored`, page);
   }
+  // A game kept by the page before, the whole record in one item, is taken up.
+  await page.evaluate(() => localStorage.setItem("zevra-game-in-progress", '{"format":"zevra-keys-1","keys":[49,13,52]}'));
+  await reload();
+  await replayed("a game kept by the page before");
+  await waitForPicture(headlessDump("1\n4", "before"), "the game kept by the page before", page);
+  await page.keyboard.type("\n");
+  const taken = await page.evaluate(() => window.zevra.kept.read());
+  if (JSON.stringify(taken.keys) !== JSON.stringify(codes("1\n4\n"))) fail(`the page before's game goes on kept as ${JSON.stringify(taken)}`);
+  await page.evaluate(() => localStorage.clear());
   const overscroll = await page.evaluate(() =>
     [document.documentElement, document.body].map((e) => getComputedStyle(e).overscrollBehaviorY));
   if (overscroll.some((value) => value !== "none")) fail(`the page's overscroll is ${overscroll}`);
@@ -161,12 +178,18 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
                 '\nwindow.zevraBuild = "B";\n');
   const worker = readFileSync(join(buildB, "sw.js"), "utf8");
   const cacheA = /const CACHE = "([^"]+)"/.exec(worker)[1], cacheB = cacheA + "-b";
-  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB));
+  const digest = (file) => createHash("sha256").update(readFileSync(file)).digest("hex");
+  writeFileSync(join(buildB, "sw.js"), worker.replace(cacheA, cacheB)
+    .replace(digest(join(buildA, "page.js")), digest(join(buildB, "page.js"))));
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".png": "image/png", ".webmanifest": "application/manifest+json" };
   let root = buildA;
+  // When the page last asked for the worker's script: a page left open is one whose own
+  // checks at load are over.
+  let workerAsked = Date.now();
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://x");
+    if (url.pathname === "/sw.js") workerAsked = Date.now();
     const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
     if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
     response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
@@ -194,6 +217,11 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await page.reload();
     await prompted(page);
     if (await build(page) !== "A") fail("build A's visit is not build A");
+    return [context, page];
+  };
+  const leftOpen = async () => {
+    const [context, page] = await visitA();
+    for (let tries = 0; tries < 100 && Date.now() - workerAsked < 2000; ++tries) await page.waitForTimeout(100);
     return [context, page];
   };
   try {
@@ -240,6 +268,59 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await waitForPicture(headlessDump("1\n4\n", "kept-update"), "the game kept across the update", game);
     await playing.close();
     console.log("web test: during a game the strip offered the new build; taking it kept the game");
+
+    // Site data cleared but not the browser's cache, which still holds A's files for a month:
+    // B's worker, installing afresh, takes none of A's files for its own.
+    const [cleared, again] = await visitA();
+    await again.evaluate(async () => {
+      for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+    root = buildB;
+    await again.reload();
+    await prompted(again);
+    const fresh = await settled(again);
+    if (JSON.stringify(fresh) !== JSON.stringify([cacheB])) fail(`after site data was cleared the caches are ${fresh}`);
+    await cleared.setOffline(true);
+    await again.reload();
+    await prompted(again);
+    if (await build(again) !== "B") fail("a first install after site data was cleared kept A's files as B's");
+    await cleared.close();
+
+    // A page left open across a deploy: coming back into view it hears of B and says so
+    // during a game; Y at the end then starts the new game in B.
+    const [opened, open] = await leftOpen();
+    const played = "1\n" + jump(4, 1);
+    await open.keyboard.type(played);
+    root = buildB;
+    await open.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+    await open.waitForSelector("#update", { state: "visible", timeout: 20000 })
+      .catch(() => fail("a page left open heard nothing of the new version when it came back into view"));
+    if (await build(open) !== "A") fail("the new build took over a page left open during a game");
+    await open.keyboard.type("0\n");
+    await waitForPicture(headlessDump(played + "0\n", "open-end"), "the replay question in the page left open", open);
+    await Promise.all([open.waitForEvent("load"), open.keyboard.press("y")]);
+    await prompted(open);
+    if (await build(open) !== "B") fail("Y with a new version waiting started the new game in the old one");
+    await waitForPicture(headlessDump("", "prompt"), "the new game's prompt in the new version", open);
+    await opened.close();
+
+    // Left open and never hidden: the game's end asks for a new version, and Play again
+    // starts in it.
+    const [untouched, still] = await leftOpen();
+    root = buildB;
+    await still.keyboard.type("5\n0\nn");
+    await still.waitForSelector("#ended", { state: "visible" });
+    await still.waitForFunction(async (name) => (await caches.keys()).includes(name) &&
+                                  (await navigator.serviceWorker.getRegistration()).installing === null,
+                                cacheB, { timeout: 20000 })
+      .catch(() => fail("the game's end did not ask for a new version"));
+    await Promise.all([still.waitForEvent("load"), still.click("#again")]);
+    await prompted(still);
+    if (await build(still) !== "B") fail("Play again with a new version waiting started the old one");
+    await untouched.close();
+    console.log("web test: a page left open heard of the new build on coming back into view and at " +
+                "the game's end; Y and Play again started the new game in it");
   } finally {
     server.close();
     rmSync(builds, { recursive: true, force: true });

@@ -17,9 +17,11 @@ import { inflateSync } from "node:zlib";
 import { chromium } from "playwright-core";
 import { pageChecks } from "./page_checks.mjs";
 import { keptChecks, returnChecks, updateChecks } from "./return_checks.mjs";
-import { installChecks } from "./install_checks.mjs";
+import { storageChecks } from "./keep_checks.mjs";
+import { firstVisitChecks, installChecks } from "./install_checks.mjs";
 import { a11yChecks } from "./a11y_checks.mjs";
 import { layoutChecks } from "./layout_checks.mjs";
+import { openingChecks, prescaleChecks } from "./opening_checks.mjs";
 
 const [zevra, distDir, screenshot, phoneShot] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
@@ -342,9 +344,13 @@ try {
   await pageChecks({ browser, origin, zevraBinary: zevra, headlessDump, waitForPicture, prompted, fail });
   await returnChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await keptChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await storageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
   await updateChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail });
+  await firstVisitChecks({ browser, distDir, prompted, fail });
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
   await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
+  await openingChecks({ browser, origin, prompted, fail });
+  await prescaleChecks({ browser, origin, zevraBinary: zevra, prompted, fail });
   await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
 
   // 1,000 keys of x and Enter at once: every one handled, and the page given its turn at

@@ -1,0 +1,115 @@
+// The page's opening on a phone, run by web_test.mjs: each opening frame redraws only what
+// changed, and what the canvas shows then is what fitting the whole picture shows; the time to
+// the blank-hole prompt at a pixel ratio of 3 with the CPU slowed 4 times, beside a pixel
+// ratio of 1 at full speed, and the opening's longest task, printed (never a check).
+import { execFileSync } from "node:child_process";
+import { dirname, join } from "node:path";
+
+export async function openingChecks({ browser, origin, prompted, fail }) {
+  const errors = [];
+  const opening = async (deviceScaleFactor, slowdown) => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                               hasTouch: true, deviceScaleFactor });
+    await context.addInitScript(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    const page = await context.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+    await page.goto(origin + "/");
+    await prompted(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    const result = await page.evaluate(() => {
+      const { counts } = window.zevra, canvas = document.getElementById("screen");
+      const context = canvas.getContext("2d");
+      // The canvas as the opening's frames left it, then with the whole picture fitted again
+      // in the same task (the same cursor).
+      const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const frames = { pictures: counts.pictures, layouts: counts.layouts, frames: counts.frames,
+                       fitted: counts.fittedPixels, area: canvas.width * canvas.height };
+      window.zevra.picture.redraw();
+      const whole = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let differing = 0, most = 0;
+      for (let i = 0; i < whole.length; ++i) {
+        const difference = Math.abs(whole[i] - drawn[i]);
+        if (difference > 0) ++differing;
+        most = Math.max(most, difference);
+      }
+      // And the screen it was drawn from is the game's.
+      const screen = window.zevra.screen(), from = window.zevra.picture.screenDrawn();
+      let unlike = 0;
+      for (let i = 0; i < screen.indices.length; ++i) {
+        const rgb = screen.palette[screen.indices[i]];
+        if (from[4 * i] !== rgb >> 16 || from[4 * i + 1] !== ((rgb >> 8) & 255) || from[4 * i + 2] !== (rgb & 255)) ++unlike;
+      }
+      return { ...frames, differing, most, unlike, promptMs: window.zevra.firstPromptMs,
+               frameMs: window.zevra.firstFrameMs, longest: window.longestTask };
+    });
+    await context.close();
+    return result;
+  };
+  // A first opening compiles the game and fills the caches; both measured ones come after it.
+  await opening(1, 1);
+  const desktopLike = await opening(1, 1), phone = await opening(3, 4);
+  for (const [what, run] of [["at pixel ratio 1", desktopLike], ["at pixel ratio 3, 4x slower", phone]]) {
+    // The whole picture is fitted at a layout only; every other frame redraws its change.
+    if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
+    if (run.fitted > run.area * (run.pictures + run.frames / 4))
+      fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
+    if (run.unlike > 0) fail(`${what} the picture was drawn from a screen unlike the game's at ${run.unlike} pixels`);
+    if (run.differing > 0) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
+  }
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  const figures = (run) => `${run.promptMs.toFixed(0)} ms (the first frame at ${run.frameMs.toFixed(0)} ms, ` +
+    `the longest task ${run.longest.toFixed(0)} ms)`;
+  console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${figures(desktopLike)} after ` +
+              `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
+              `${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ${phone.frames} frames, the whole ` +
+              `picture fitted ${phone.pictures} times`);
+}
+
+// The page's enlargement is the game's: the bridge's reading of the game's answer for a few
+// canvas sizes, and the picture's own after a layout, held to the game's prescaleFor as the
+// build for this machine prints it (packaging/prescale_for).
+export async function prescaleChecks({ browser, origin, zevraBinary, prompted, fail }) {
+  const sizes = ["640x350", "641x351", "1280x960", "1440x1080", "100x50", "1170x877", "3840x2160",
+                 "7680x4320", "32000x700", "700x32000"];
+  const tool = join(dirname(zevraBinary), "packaging", "prescale_for");
+  const game = (list) => new Map(execFileSync(tool, list).toString().trim().split("\n").map((line) => {
+    const [width, height, x, y] = line.split(" ").map(Number);
+    return [`${width}x${height}`, [x, y]];
+  }));
+  const expected = game(sizes);
+  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+  await page.goto(origin + "/");
+  await prompted(page);
+  const read = await page.evaluate((list) => list.map((size) => {
+    const [width, height] = size.split("x").map(Number);
+    return [size, window.zevra.game.prescale(width, height)];
+  }), sizes);
+  for (const [size, factor] of read)
+    if (JSON.stringify(factor) !== JSON.stringify(expected.get(size)))
+      fail(`for a canvas of ${size} the page enlarges by ${factor}, the game by ${expected.get(size)}`);
+  const drawn = [];
+  for (const viewport of [{ width: 1000, height: 800 }, { width: 1920, height: 1080 }, { width: 500, height: 1200 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction((w) => document.getElementById("screen").style.width !== "" &&
+                                 window.innerWidth === w && window.zevra.counts.layouts > 0, viewport.width);
+    await page.waitForTimeout(200);
+    drawn.push(await page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      return [`${canvas.width}x${canvas.height}`, window.zevra.picture.enlargement()];
+    }));
+  }
+  const drawnExpected = game(drawn.map(([size]) => size));
+  for (const [size, factor] of drawn)
+    if (JSON.stringify(factor) !== JSON.stringify(drawnExpected.get(size)))
+      fail(`a canvas of ${size} is drawn enlarged by ${factor}, the game's enlargement is ${drawnExpected.get(size)}`);
+  await page.close();
+  console.log(`web test: the page's enlargement is the game's for ${sizes.length} canvas sizes and ` +
+              `${drawn.length} layouts (${drawn.map(([size, [x, y]]) => `${size}: ${x} x ${y}`).join(", ")})`);
+}
