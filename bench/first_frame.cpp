@@ -1,61 +1,101 @@
-// first_frame [--hold MS] PROGRAM [ARGS...]: starts PROGRAM under the X server of $DISPLAY and
-// prints two figures, in milliseconds from its start: when a window of its titled "The Zevra
-// Game" became viewable (mapped, with every ancestor mapped), and when that window first held
-// a pixel that is not black (the first picture). With --hold it then waits MS milliseconds and
+// first_frame [--hold MS] [--title TITLE] PROGRAM [ARGS...]: starts PROGRAM under the X server
+// of $DISPLAY and prints two figures, in milliseconds from its start: when a window of its
+// titled "The Zevra Game" (or TITLE, the start of another program's title) became viewable
+// (mapped, with every ancestor mapped), and when that window first held a pixel that is not
+// black (the first picture). With --hold it then waits MS milliseconds and
 // prints the program's peak RSS in kB. Then it ends the program. A watcher that listens to the
 // X server sees the map as it happens, where polling a window search adds a process start to
 // every look.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
+#include "x11_watch.hpp"
+
+#include <X11/extensions/XShm.h>
 #include <cstdlib>
-#include <cstring>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
-bool ours(Display* display, Window window) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) == 0 || name == nullptr) {
-        return false;
-    }
-    const bool match = std::strncmp(name, "The Zevra Game", 14) == 0;
-    XFree(name);
-    return match;
-}
+// The window's pixels on the screen, read through shared memory: a look at a large window costs
+// the server a copy, not a transfer over its socket, so the first picture is seen at once.
+class Grabber {
+public:
+    Grabber(Display* display, Window window) : display_(display), window_(window) {}
+    Grabber(const Grabber&) = delete;
+    Grabber& operator=(const Grabber&) = delete;
+    ~Grabber() { release(); }
 
-bool viewable(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
-}
+    // Whether the window shows a pixel that is not black: its place on the screen is read, so
+    // that what its children draw (another program's inner window) counts too.
+    bool drawn() {
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0 ||
+            XTranslateCoordinates(display_, window_, attributes.root, 0, 0, &x, &y, &child) == 0) {
+            return false;
+        }
+        XWindowAttributes screen{};
+        XGetWindowAttributes(display_, attributes.root, &screen);
+        const int width = std::min(attributes.width, screen.width - x);
+        const int height = std::min(attributes.height, screen.height - y);
+        if (x < 0 || y < 0 || width <= 0 || height <= 0) {
+            return false;
+        }
+        if (image_ == nullptr || image_->width != width || image_->height != height) {
+            release();
+            make(screen, width, height);
+        }
+        return image_ != nullptr &&
+               XShmGetImage(display_, attributes.root, image_, x, y, AllPlanes) != 0 &&
+               anyLit(image_);
+    }
 
-bool drawn(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+private:
+    static bool anyLit(XImage* image) {
+        for (int y = 0; y < image->height; y += 2) {
+            for (int x = 0; x < image->width; x += 2) {
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) {
+                    return true;
+                }
+            }
+        }
         return false;
     }
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return false;
+
+    void make(const XWindowAttributes& screen, int width, int height) {
+        image_ = XShmCreateImage(display_, screen.visual, static_cast<unsigned>(screen.depth),
+                                 ZPixmap, nullptr, &segment_, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height));
+        if (image_ == nullptr) {
+            return;
+        }
+        segment_.shmid =
+            shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
+                   IPC_CREAT | 0600);
+        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        XShmAttach(display_, &segment_);
+        XSync(display_, False);
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
     }
-    bool any = false;
-    for (int y = 0; y < attributes.height && !any; y += 2) {
-        for (int x = 0; x < attributes.width && !any; x += 2) {
-            any = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+
+    void release() {
+        if (image_ != nullptr) {
+            XShmDetach(display_, &segment_);
+            shmdt(segment_.shmaddr);
+            image_->data = nullptr; // the segment's, not the image's to free
+            XDestroyImage(image_);
+            image_ = nullptr;
         }
     }
-    XDestroyImage(image);
-    return any;
-}
+
+    Display* display_;
+    Window window_;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_{};
+};
 
 long peakRssKb(pid_t process) {
     const std::string path = "/proc/" + std::to_string(process) + "/status";
@@ -73,91 +113,62 @@ long peakRssKb(pid_t process) {
     return kb;
 }
 
-int ignoreErrors(Display* /*display*/, XErrorEvent* /*error*/) {
-    return 0; // a window may be gone before it is looked at
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     int hold = -1;
-    if (argc >= 3 && std::strcmp(argv[1], "--hold") == 0) {
-        hold = std::atoi(argv[2]);
-        argv += 2;
-        argc -= 2;
+    const char* title = watch::zevraTitle;
+    for (;
+         argc >= 3 && (std::strcmp(argv[1], "--hold") == 0 || std::strcmp(argv[1], "--title") == 0);
+         argv += 2, argc -= 2) {
+        if (std::strcmp(argv[1], "--hold") == 0) {
+            hold = std::atoi(argv[2]);
+        } else {
+            title = argv[2];
+        }
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: first_frame [--hold MS] PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: first_frame [--hold MS] [--title TITLE] PROGRAM [ARGS...]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = watch::openDisplay("first_frame");
     if (display == nullptr) {
-        std::fprintf(stderr, "first_frame: cannot open the display\n");
         return 1;
     }
-    XSetErrorHandler(ignoreErrors);
-    const Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, False);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(argv[1], argv + 1);
-        _exit(127);
+    const watch::Started started = watch::startAndFindWindow(display, argv + 1, title);
+    if (started.window == 0) {
+        std::fprintf(stderr, "first_frame: the program ended before its window showed\n");
+        return 1;
     }
-    // Windows made by the program, looked at after every map anywhere: under a window manager
-    // the window turns viewable when its frame is mapped, which is the frame's event, not its.
-    std::vector<Window> made;
+    // The first picture: the first time the window holds a pixel that is not black. It is
+    // looked for every half millisecond; a measuring tool may poll, the game does not.
     int status = 0;
-    for (;;) {
-        while (XPending(display) == 0) {
-            pollfd connection{ConnectionNumber(display), POLLIN, 0};
-            if (poll(&connection, 1, 100) == 0 && waitpid(child, &status, WNOHANG) == child) {
-                std::fprintf(stderr, "first_frame: the program ended before its window showed\n");
+    {
+        Grabber grabber(display, started.window);
+        while (!grabber.drawn()) {
+            if (waitpid(started.child, &status, WNOHANG) == started.child) {
+                std::fprintf(stderr, "first_frame: the program ended before its first picture\n");
                 return 1;
             }
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == CreateNotify) {
-            XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
-            made.push_back(event.xcreatewindow.window);
-        }
-        if (event.type == CreateNotify || event.type == MapNotify) {
-            XSync(display, False);
-            if (std::any_of(made.begin(), made.end(), [&](Window window) {
-                    return viewable(display, window) && ours(display, window);
-                })) {
-                break;
+            if (std::chrono::steady_clock::now() - started.shown > std::chrono::seconds(10)) {
+                std::fprintf(stderr, "first_frame: no picture 10 s after the window showed\n");
+                kill(started.child, SIGTERM);
+                waitpid(started.child, &status, 0);
+                return 1;
             }
+            usleep(500);
         }
-    }
-    const auto shown = std::chrono::steady_clock::now();
-    // The first picture: the first time the window holds a pixel that is not black. It is
-    // looked for every millisecond; a measuring tool may poll, the game does not.
-    const Window window = *std::find_if(made.begin(), made.end(), [&](Window candidate) {
-        return viewable(display, candidate) && ours(display, candidate);
-    });
-    while (!drawn(display, window)) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            std::fprintf(stderr, "first_frame: the program ended before its first picture\n");
-            return 1;
-        }
-        usleep(1000);
     }
     const auto painted = std::chrono::steady_clock::now();
     auto ms = [&](auto at) {
-        return std::chrono::duration<double, std::milli>(at - start).count();
+        return std::chrono::duration<double, std::milli>(at - started.start).count();
     };
-    std::printf("%.1f %.1f", ms(shown), ms(painted));
+    std::printf("%.1f %.1f", ms(started.shown), ms(painted));
     if (hold >= 0) {
         usleep(static_cast<useconds_t>(hold) * 1000);
-        std::printf(" %ld", peakRssKb(child));
+        std::printf(" %ld", peakRssKb(started.child));
     }
     std::printf("\n");
-    kill(child, SIGTERM);
-    waitpid(child, &status, 0);
-    XCloseDisplay(display);
+    watch::stop(display, started.child);
     return 0;
 }

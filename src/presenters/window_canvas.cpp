@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #ifdef __linux__
@@ -107,6 +108,21 @@ SdlVideo::SdlVideo() {
         (waylandDisplay == nullptr || *waylandDisplay != '/')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+    // SDL asks D-Bus for the session bus as it starts. Where there is none, libdbus would run
+    // dbus-launch to start one, which outlives the game when it is installed and costs a
+    // process start when it is not; an address of no transport makes it fail at once. A
+    // session's own bus (its address, or the socket in XDG_RUNTIME_DIR) is used as it is.
+    const char* busAddress = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::error_code noBus;
+    if ((busAddress == nullptr || *busAddress == '\0') &&
+        (runtimeDir == nullptr || *runtimeDir == '\0' ||
+         !std::filesystem::exists(std::filesystem::path(runtimeDir) / "bus", noBus))) {
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    // Only printable ASCII is a key of the game, one key a character: X's compose sequences
+    // make none of them, and reading the locale's table of several thousand takes Xlib 10 to
+    // 15 ms of the start. A player's own XCOMPOSEFILE is left as it is.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
     makeSureOfRoom();
     errno = 0;
@@ -139,12 +155,20 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     const Rect placed = settings.fullScreen
                             ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
                             : placeWindow(scale_, usableArea(display), Decorations{});
+    // On X11, SDL showing a window made full screen asks the window manager for full screen
+    // again, and waits up to 100 ms for the window to change, which it never does: the window
+    // manager mapped it full screen already. So there it is made full screen once shown, from
+    // a line short of the monitor: the window changes at once and SDL's wait ends with it.
+    // Nothing is drawn before, so nothing of the shorter window shows.
+    const bool fullScreenOnceShown = settings.fullScreen && driver == "x11";
+    const int createdHeight = fullScreenOnceShown ? placed.height - 1 : placed.height;
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-        (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS} : 0U);
+        (settings.fullScreen ? Uint32{SDL_WINDOW_BORDERLESS} : 0U) |
+        (settings.fullScreen && !fullScreenOnceShown ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
     window_.reset(
-        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
+        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, createdHeight, flags));
     if (window_ == nullptr) {
         noDisplay(SDL_GetError());
     }
@@ -152,11 +176,17 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     if (renderer_ == nullptr) {
         noDisplay(SDL_GetError());
     }
-    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+    // The pictures in the window's own format where it has the frame's layout (X's 24-bit
+    // visual is one): SDL then copies and scales them as they are, with no conversion.
+    if (SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_RGB888) {
+        pictureFormat_ = SDL_PIXELFORMAT_RGB888;
+    }
+    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), pictureFormat_,
                                            SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
     if (screenTexture_ == nullptr) {
         noDisplay(SDL_GetError());
     }
+    SDL_SetTextureBlendMode(screenTexture_.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
     SDL_RendererInfo info{};
     softwareRenderer_ =
@@ -173,6 +203,9 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
     SDL_ShowWindow(window_.get());
+    if (fullScreenOnceShown) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (!settings.fullScreen) {
         fitToDesktop(display, placed);
     }

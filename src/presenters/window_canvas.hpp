@@ -71,7 +71,11 @@ private:
     void placeAt(const Rect& inside);
     void fitToDesktop(int display, const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
-    bool refit(const Screen& screen, const Rect& target);
+    bool copyWhole(SDL_Texture* source, SDL_Texture* target);
+    bool prescale(const Screen& screen, const Rect& target);
+    bool fittedHolds(const Screen& screen, const Rect& target) const;
+    bool fit(const Screen& screen, const Rect& target);
+    void fillBars(const Rect& target, int outputWidth, int outputHeight);
     void uploadScreen(const Screen& screen);
     void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
     bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
@@ -88,13 +92,19 @@ private:
     SdlWindowOwner window_;
     SdlRendererOwner renderer_;
     SdlTextureOwner screenTexture_;
+    // The screen enlarged by whole numbers, and that scaled to the target: each made again only
+    // when the screen (its revision) or the window's size changes.
     SdlTextureOwner prescaled_;
-    // The screen already enlarged to the target, redone only when the screen or window changes.
     SdlTextureOwner fitted_;
 
+    // The pixel format of every picture: the frame's ARGB, or the window's XRGB of the same
+    // layout.
+    Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     std::optional<int> scale_;
     Prescale prescale_{0, 0};
+    std::optional<std::uint64_t> prescaledRevision_;
     Rect fittedTarget_{};
+    std::optional<std::uint64_t> fittedRevision_;
     std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;

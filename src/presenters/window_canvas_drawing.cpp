@@ -10,9 +10,14 @@ namespace zevra {
 
 namespace {
 
-SdlTextureOwner makeTargetTexture(SDL_Renderer* renderer, int width, int height) {
-    return SdlTextureOwner(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, width, height));
+SdlTextureOwner makeTargetTexture(SDL_Renderer* renderer, Uint32 format, int width, int height) {
+    SdlTextureOwner texture(
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (texture != nullptr) {
+        // Every picture is opaque: copied, never blended.
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    }
+    return texture;
 }
 
 } // namespace
@@ -30,9 +35,10 @@ RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
     const Rect size = screenshotSize(outputWidth, outputHeight);
     uploadScreen(screen);
     const Prescale prescale = prescaleFor(size);
-    const SdlTextureOwner enlarged =
-        makeTargetTexture(renderer_.get(), screenWidth * prescale.x, screenHeight * prescale.y);
-    const SdlTextureOwner shot = makeTargetTexture(renderer_.get(), size.width, size.height);
+    const SdlTextureOwner enlarged = makeTargetTexture(
+        renderer_.get(), pictureFormat_, screenWidth * prescale.x, screenHeight * prescale.y);
+    const SdlTextureOwner shot =
+        makeTargetTexture(renderer_.get(), pictureFormat_, size.width, size.height);
     RgbPicture picture{size.width, size.height, {}};
     picture.rgb.resize(static_cast<std::size_t>(size.width) * size.height * 3);
     bool done = enlarged != nullptr && shot != nullptr;
@@ -93,14 +99,19 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
         presentBlink(screen, cursor, target)) {
         return;
     }
-    const bool fitted = (presentedRevision_ == screen.revision() && target == fittedTarget_ &&
-                         fitted_ != nullptr) ||
-                        refit(screen, target);
+    // A new picture goes from its whole-number enlargement straight into the window; the
+    // window-sized one is made only when a blink or a redraw of the same picture can use it.
+    SDL_Texture* picture = screenTexture_.get();
+    if (fittedHolds(screen, target)) {
+        picture = fitted_.get();
+    } else if (prescale(screen, target)) {
+        picture = prescaled_.get();
+    } else {
+        uploadScreen(screen);
+    }
+    fillBars(target, outputWidth, outputHeight);
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), fitted ? fitted_.get() : screenTexture_.get(), nullptr,
-                   &destination);
+    SDL_RenderCopy(renderer_.get(), picture, nullptr, &destination);
     if (keypadShown_) {
         drawKeypad(outputWidth, outputHeight);
     }
@@ -119,6 +130,25 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     windowChanged_ = false;
 }
 
+// The black bars beside the 4:3 picture, where the picture does not cover the window.
+void WindowCanvas::fillBars(const Rect& target, int outputWidth, int outputHeight) {
+    std::vector<SDL_Rect> bars;
+    if (target.x > 0) {
+        bars.push_back(SDL_Rect{0, 0, target.x, outputHeight});
+    }
+    if (const int right = target.x + target.width; right < outputWidth) {
+        bars.push_back(SDL_Rect{right, 0, outputWidth - right, outputHeight});
+    }
+    if (target.y > 0) {
+        bars.push_back(SDL_Rect{0, 0, outputWidth, target.y});
+    }
+    if (const int bottom = target.y + target.height; bottom < outputHeight) {
+        bars.push_back(SDL_Rect{0, bottom, outputWidth, outputHeight - bottom});
+    }
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderFillRects(renderer_.get(), bars.data(), static_cast<int>(bars.size()));
+}
+
 // Over the presented picture only: the screen's own pixels never hold the cursor.
 void WindowCanvas::drawCursor(const Screen& screen, const TypingCursor& cursor,
                               const Rect& target) {
@@ -134,7 +164,7 @@ void WindowCanvas::drawCursor(const Screen& screen, const TypingCursor& cursor,
 // surface, only that cell is redrawn and sent to the display.
 bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
                                 const Rect& target) {
-    if (!softwareRenderer_ || fitted_ == nullptr || !(target == fittedTarget_)) {
+    if (!softwareRenderer_ || !fit(screen, target)) {
         return false;
     }
     std::vector<SDL_Rect> cells;
@@ -166,38 +196,68 @@ bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<Typing
     return true;
 }
 
-bool WindowCanvas::refit(const Screen& screen, const Rect& target) {
-    uploadScreen(screen);
+// One texture drawn over the whole of another, scaled by the source's own mode.
+bool WindowCanvas::copyWhole(SDL_Texture* source, SDL_Texture* target) {
+    const bool done = SDL_SetRenderTarget(renderer_.get(), target) == 0 &&
+                      SDL_RenderCopy(renderer_.get(), source, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    return done;
+}
+
+// The screen enlarged by whole numbers, nearest-neighbour, to at least the target's size: kept
+// until the screen or the target's size changes.
+bool WindowCanvas::prescale(const Screen& screen, const Rect& target) {
     const Prescale prescale = prescaleFor(target);
+    if (prescaled_ != nullptr && prescale == prescale_ && prescaledRevision_ == screen.revision()) {
+        return true;
+    }
+    prescaledRevision_.reset();
+    uploadScreen(screen);
     if (prescale != prescale_ || prescaled_ == nullptr) {
         prescaled_.reset();
-        prescaled_ =
-            makeTargetTexture(renderer_.get(), screenWidth * prescale.x, screenHeight * prescale.y);
-        if (prescaled_ != nullptr) {
-            SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+        prescaled_ = makeTargetTexture(renderer_.get(), pictureFormat_, screenWidth * prescale.x,
+                                       screenHeight * prescale.y);
+        if (prescaled_ == nullptr) {
+            return false;
         }
+        SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
         prescale_ = prescale;
+    }
+    if (!copyWhole(screenTexture_.get(), prescaled_.get())) {
+        return false;
+    }
+    prescaledRevision_ = screen.revision();
+    return true;
+}
+
+bool WindowCanvas::fittedHolds(const Screen& screen, const Rect& target) const {
+    return fitted_ != nullptr && target == fittedTarget_ && fittedRevision_ == screen.revision();
+}
+
+// The enlargement scaled smoothly to the target's size, which a blink copies its cell from.
+bool WindowCanvas::fit(const Screen& screen, const Rect& target) {
+    if (fittedHolds(screen, target)) {
+        return true;
+    }
+    fittedRevision_.reset();
+    if (!prescale(screen, target)) {
+        return false;
     }
     if (!(target == fittedTarget_) || fitted_ == nullptr) {
         fitted_.reset();
-        fitted_ = makeTargetTexture(renderer_.get(), std::max(target.width, 1),
+        fitted_ = makeTargetTexture(renderer_.get(), pictureFormat_, std::max(target.width, 1),
                                     std::max(target.height, 1));
-        if (fitted_ != nullptr) {
-            SDL_SetTextureScaleMode(fitted_.get(), SDL_ScaleModeNearest);
+        if (fitted_ == nullptr) {
+            return false;
         }
+        SDL_SetTextureScaleMode(fitted_.get(), SDL_ScaleModeNearest);
         fittedTarget_ = target;
     }
-    if (prescaled_ == nullptr || fitted_ == nullptr) {
+    if (!copyWhole(prescaled_.get(), fitted_.get())) {
         return false;
     }
-    // Whole-number nearest-neighbour enlargement first, then a smooth fit to 4:3.
-    const bool done =
-        SDL_SetRenderTarget(renderer_.get(), prescaled_.get()) == 0 &&
-        SDL_RenderCopy(renderer_.get(), screenTexture_.get(), nullptr, nullptr) == 0 &&
-        SDL_SetRenderTarget(renderer_.get(), fitted_.get()) == 0 &&
-        SDL_RenderCopy(renderer_.get(), prescaled_.get(), nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    return done;
+    fittedRevision_ = screen.revision();
+    return true;
 }
 
 } // namespace zevra

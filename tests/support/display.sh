@@ -24,6 +24,8 @@ wait_until() {
 display_server=""
 window_manager=""
 start_display() {
+    # The number of a display started before is no sign that this one is ready.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     display_server=$!
