@@ -69,6 +69,27 @@ Taken keepNumber(Options& options, std::string_view, long number) {
     return {};
 }
 
+// The window's options put what they are given straight into the window's settings.
+template <auto field>
+Taken keepForTheWindow(Options& options, std::string_view text, long number) {
+    auto& kept = options.window.*field;
+    using Kept = std::remove_cvref_t<decltype(kept)>;
+    if constexpr (std::is_same_v<Kept, std::string>) {
+        kept = std::string(text);
+    } else if constexpr (requires { typename Kept::value_type; }) {
+        kept = static_cast<typename Kept::value_type>(number);
+    } else {
+        kept = static_cast<Kept>(number);
+    }
+    return {};
+}
+
+// A window of its own size, or of a size asked for: not full screen.
+Taken inAWindow(Options& options, std::string_view, long) {
+    options.window.fullScreen = false;
+    return {};
+}
+
 template <Options::Action action>
 Taken askFor(Options& options, std::string_view, long) {
     options.action = action;
@@ -80,7 +101,7 @@ constexpr auto everyOption = std::to_array<OptionSpec>({
     {.name = "--windowed",
      .help = "play in a window instead of full screen",
      .runs = window,
-     .take = turnOn<&Options::windowed>},
+     .take = inAWindow},
     {.name = "--scale",
      .value = "N",
      .help = "a window of N x 640 by N x 480 pixels ({range}), as far as it fits",
@@ -88,12 +109,15 @@ constexpr auto everyOption = std::to_array<OptionSpec>({
      .numberIs = "a whole number",
      .lowest = 1,
      .highest = 16,
-     .take = keepNumber<&Options::scale>},
+     .take = [](Options& o, std::string_view text, long number) -> Taken {
+         inAWindow(o, text, number);
+         return keepForTheWindow<&WindowSettings::scale>(o, text, number);
+     }},
     {.name = "--screenshot-dir",
      .value = "DIR",
      .help = "where F12 saves screenshots (default: the Pictures folder)",
      .runs = window,
-     .take = keepText<&Options::screenshotDirectory>},
+     .take = keepForTheWindow<&WindowSettings::screenshotDirectory>},
     {.name = "--record",
      .value = "FILE",
      .help = "write every key of the game to FILE as a key script",
@@ -113,7 +137,7 @@ constexpr auto everyOption = std::to_array<OptionSpec>({
      .lowest = 0,
      .highest = 60'000,
      .byDefault = defaultKeyDelayMs,
-     .take = keepNumber<&Options::keyDelayMs>},
+     .take = keepForTheWindow<&WindowSettings::keyDelayMs>},
     {.name = "--coach",
      .help = "the window's title bar says whether the board can still be won",
      .runs = window,
@@ -302,12 +326,7 @@ std::string usageText() {
 }
 
 WindowSettings windowSettingsFor(const Options& options) {
-    WindowSettings settings;
-    settings.fullScreen = !options.windowed && !options.scale;
-    settings.scale = options.scale;
-    settings.screenshotDirectory = options.screenshotDirectory.value_or("");
-    settings.keyDelayMs = options.keyDelayMs.value_or(defaultKeyDelayMs);
-    return settings;
+    return options.window;
 }
 
 std::string versionText() {

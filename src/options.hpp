@@ -2,6 +2,8 @@
 // The command line: the table of options, which the parser, the checks of what goes together,
 // the help and the window's settings are all made from.
 
+#include "presenters/window_module.hpp"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -9,8 +11,6 @@
 #include <variant>
 
 namespace zevra {
-
-struct WindowSettings;
 
 struct Options {
     enum class Action { play, help, version, solve };
@@ -21,14 +21,13 @@ struct Options {
     std::optional<std::string> dumpEachDirectory;
     std::optional<std::string> dumpFramesDirectory;
     std::optional<long> countRate;
-    bool windowed = false;
-    std::optional<int> scale;
-    std::optional<std::string> screenshotDirectory;
+    // What the window is asked for: the window's options put their values here as they are
+    // read (full screen unless --windowed or --scale).
+    WindowSettings window;
     std::optional<std::string> recordFile;
-    std::optional<int> keyDelayMs; // a key script played back in the window
-    bool coach = false;            // the window's title bar says what the board can come to
-    int solveHole = 0;             // --solve: the hole left empty at the start
-    bool asKeys = false;           // --solve prints a won game as a key script
+    bool coach = false;  // the window's title bar says what the board can come to
+    int solveHole = 0;   // --solve: the hole left empty at the start
+    bool asKeys = false; // --solve prints a won game as a key script
 };
 
 // The runs an option belongs to, as bits: a run in the window, a headless run, --solve. An
@@ -67,8 +66,8 @@ struct OptionsError {
 };
 
 std::variant<Options, OptionsError> parseOptions(std::span<const std::string_view> arguments);
-// What the window is asked for: full screen unless --windowed or --scale, and the defaults of
-// what was not given. The key script to play back is the caller's to read.
+// What the window is asked for: the window's settings as its options left them, the defaults
+// of what was not given. The key script to play back is the caller's to read.
 WindowSettings windowSettingsFor(const Options& options);
 std::string usageText();
 std::string versionText();

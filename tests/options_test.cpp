@@ -30,16 +30,16 @@ TEST(Options, ReadTheHeadlessRunnersOptions) {
 TEST(Options, ReadTheWindowsOptions) {
     const auto parsed = parse({"--windowed", "--scale", "3", "--count-rate", "1000"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
-    EXPECT_TRUE(std::get<Options>(parsed).windowed);
-    EXPECT_EQ(std::get<Options>(parsed).scale, 3);
+    EXPECT_FALSE(std::get<Options>(parsed).window.fullScreen);
+    EXPECT_EQ(std::get<Options>(parsed).window.scale, 3);
     EXPECT_EQ(std::get<Options>(parsed).countRate, 1000);
     const auto more = parse({"--screenshot-dir", "shots", "--record=game.keys", "--keys",
                              "old.keys", "--key-delay", "40"});
     ASSERT_TRUE(std::holds_alternative<Options>(more));
-    EXPECT_EQ(std::get<Options>(more).screenshotDirectory, "shots");
+    EXPECT_EQ(std::get<Options>(more).window.screenshotDirectory, "shots");
     EXPECT_EQ(std::get<Options>(more).recordFile, "game.keys");
     EXPECT_EQ(std::get<Options>(more).keysFile, "old.keys");
-    EXPECT_EQ(std::get<Options>(more).keyDelayMs, 40);
+    EXPECT_EQ(std::get<Options>(more).window.keyDelayMs, 40);
     EXPECT_EQ(std::get<Options>(parse({"--help"})).action, Options::Action::help);
     EXPECT_EQ(std::get<Options>(parse({"--version"})).action, Options::Action::version);
 }
@@ -154,7 +154,7 @@ TEST(Options, TakeEachRangeToItsEnds) {
         EXPECT_TRUE(std::holds_alternative<OptionsError>(with(range.belowLowest))) << range.option;
         EXPECT_TRUE(std::holds_alternative<OptionsError>(with(range.aboveHighest))) << range.option;
     }
-    EXPECT_EQ(std::get<Options>(parse({"--keys", "k", "--key-delay", "0"})).keyDelayMs, 0);
+    EXPECT_EQ(std::get<Options>(parse({"--keys", "k", "--key-delay", "0"})).window.keyDelayMs, 0);
     EXPECT_EQ(std::get<Options>(parse({"--solve", "15"})).solveHole, 15);
     EXPECT_TRUE(std::get<Options>(parse({"--solve", "3", "--as-keys"})).asKeys);
 }
