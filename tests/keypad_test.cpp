@@ -48,9 +48,10 @@ TEST(KeypadLayout, LiesBesideThePictureWhereThereIsRoomElseOverItsBottomBand) {
         const Rect picture = fitDisplayAspect(output.width, output.height);
         EXPECT_EQ(layout.beside, output.beside);
         EXPECT_TRUE(inside(layout.area, Rect{0, 0, output.width, output.height}));
-        // The game prints nothing in the bottom two of its 25 text rows.
-        const Rect band{picture.x, picture.y + picture.height * 23 / 25, picture.width,
-                        picture.height - picture.height * 23 / 25};
+        // The game prints nothing below its scrolling rows; the last of them holds the prompt
+        // asked again after "Redo from start", so the keypad leaves it uncovered.
+        const int bandTop = picture.y + picture.height * scrollingRows / textRows;
+        const Rect band{picture.x, bandTop, picture.width, picture.y + picture.height - bandTop};
         for (std::size_t i = 0; i < keypadKeyCount; ++i) {
             const Rect& key = layout.keys[i];
             EXPECT_GT(key.width, 0);

@@ -31,8 +31,9 @@ namespace {
 // Beside the picture: three keys a row, as on a telephone's keypad.
 constexpr int columnsBeside = 3;
 constexpr int rowsBeside = (static_cast<int>(keypadKeyCount) + columnsBeside - 1) / columnsBeside;
-// Over the picture: the band is the bottom two of its 25 text rows.
-constexpr int bandRows = 2;
+// Over the picture: the band is the text rows below the scrolling ones, which the game never
+// prints into (a prompt asked again after "Redo from start" lands on the last scrolling row).
+constexpr int bandRows = textRows - scrollingRows;
 
 // A key of that side, placed in a grid at origin, spaced by its side plus a gap.
 Rect gridKey(Point origin, int pitch, int gap, int column, int row) {

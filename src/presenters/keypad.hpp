@@ -23,7 +23,7 @@ inline constexpr std::size_t keypadKeyCount = 17;
 extern const std::array<KeypadKey, keypadKeyCount> keypadKeys;
 
 // The keypad lies in the bar right of the 4:3 picture when that bar has room for keys a finger
-// can hit; otherwise it is a row over the picture's bottom two text rows, where the game prints
+// can hit; otherwise it is a row over the picture's bottom text row, where the game prints
 // nothing. Its keys are output pixels.
 struct KeypadLayout {
     bool beside = false;
