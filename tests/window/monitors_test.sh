@@ -87,6 +87,9 @@ for case in "960 540 0 0 1920x1080 $on_large" "2560 512 1920 0 1280x1024 $on_sma
     windowed_start "$1" "$2"
     [ "$(placed)" = "$windowed" ] ||
         fail "with the pointer at $pointer a start in a window is at $(placed), not $windowed"
+    xdotool key alt+Return
+    wait_until placed_is "$monitor / $monitor" ||
+        fail "with the pointer at $pointer full screen from a window is $(placed), not $monitor"
     close_game
 
     xdotool mousemove "$1" "$2"
@@ -103,4 +106,18 @@ for case in "960 540 0 0 1920x1080 $on_large" "2560 512 1920 0 1280x1024 $on_sma
     close_game
     echo "the pointer at $pointer: full screen $monitor, in a window $windowed"
 done
+# A window moved onto the other monitor: full screen fills that one, and leaving it puts the
+# window where a start on that monitor would.
+windowed_start 960 540
+xdotool windowmove "$window" 2000 100
+wait_until settled || fail "the moved window never settled"
+xdotool key alt+Return
+wait_until placed_is "1920,0 1280x1024 / 1920,0 1280x1024" ||
+    fail "full screen of a window moved onto the smaller monitor is $(placed), not that monitor"
+sleep 0.5
+xdotool key alt+Return
+wait_until placed_is "$on_small" ||
+    fail "leaving full screen on the smaller monitor gives $(placed), not $on_small"
+close_game
+echo "a window moved onto the smaller monitor: full screen there, then $on_small"
 echo "monitors test: all passed"
