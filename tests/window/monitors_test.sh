@@ -120,4 +120,24 @@ wait_until placed_is "$on_small" ||
     fail "leaving full screen on the smaller monitor gives $(placed), not $on_small"
 close_game
 echo "a window moved onto the smaller monitor: full screen there, then $on_small"
+# A panel along the top of the smaller monitor: a start there fits, frame and all, centred in
+# what the panel leaves of that monitor (1920,40 1280x984).
+xmessage -name panel -geometry 1280x40+1920+0 panel &
+panel=$!
+panel_window() { xdotool search --name '^panel$' >"$work/panel"; }
+wait_until panel_window || fail "the panel did not appear"
+xprop -id "$(head -n 1 "$work/panel")" -f _NET_WM_STRUT_PARTIAL 32c \
+    -set _NET_WM_STRUT_PARTIAL "0,0,40,0,0,0,0,0,1920,3199,0,0"
+sleep 0.5
+windowed_start 2560 512
+beside_panel="$(placed)"
+close_game
+kill "$panel"
+echo "a start beside a panel on the smaller monitor: $beside_panel"
+[ "$beside_panel" != "$on_small" ] || fail "the panel left the window at $on_small"
+echo "${beside_panel#*/ }" | awk -F'[ ,x]' '{
+    left = $1 - 1920; right = 3200 - $1 - $3; top = $2 - 40; bottom = 1024 - $2 - $4
+    exit !(left >= 0 && right >= 0 && top >= 0 && bottom >= 0 &&
+           left - right <= 1 && right - left <= 1 && top - bottom <= 1 && bottom - top <= 1)
+}' || fail "beside the panel the window's frame is not centred on what is left: $beside_panel"
 echo "monitors test: all passed"
