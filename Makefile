@@ -9,6 +9,8 @@ TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-d
 	xvfb xdotool openbox x11-utils libx11-dev libxfixes-dev libxtst-dev shellcheck strace clang-tidy
 # The screen saver's state for the window's test: xset sets its timeout, the probe reads it.
 TEST_PACKAGES += x11-xserver-utils libxss-dev
+# Two monitors for the window's test: Xvfb has one RandR output, Xorg's dummy driver many.
+TEST_PACKAGES += xserver-xorg-core xserver-xorg-video-dummy
 FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)

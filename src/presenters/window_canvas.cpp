@@ -386,6 +386,9 @@ void WindowCanvas::toggleFullScreen() {
     SDL_GetGlobalMouseState(&pointerX, &pointerY);
     const bool pointerInWindow = SDL_GetMouseFocus() == window_.get();
     if (fullScreen()) {
+        // The monitor full screen fills, asked while it fills it: once left, SDL tells the
+        // monitor from the window's place as it last knew it, which may be before a move.
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
         SDL_SetWindowFullscreen(window_.get(), 0);
         if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
             // A start in full screen had no frame: the window it leaves for gets one.
@@ -397,7 +400,6 @@ void WindowCanvas::toggleFullScreen() {
         SDL_SetWindowResizable(window_.get(), SDL_TRUE);
         // Where a start in a window goes, on the monitor full screen filled: a place read
         // back from the window system may still be the frame's, and would creep.
-        const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
         const Rect usable = usableArea(display);
         placeAt(placeWindow(scale_, usable, frameOnceKnown(usable)));
     } else {

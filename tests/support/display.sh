@@ -4,6 +4,10 @@
 #   wait_until CMD...  runs CMD again and again until it succeeds, for up to 15 seconds
 #   start_display [WxH]  an Xvfb screen of that size (1600x1200) with a window manager, as
 #                        $DISPLAY
+#   start_monitors     a 3200x1080 desktop of two monitors side by side, 1920x1080 (the
+#                      primary) and 1280x1024, from Xorg's dummy driver: Xvfb has one RandR
+#                      output only, and SDL counts a desktop's monitors by their outputs
+#   lay_out_monitors XRANDR_ARGS...  lays the dummy's monitors out anew (xrandr's words)
 #   stop_display       ends both (for the test's cleanup)
 
 fail() {
@@ -23,6 +27,13 @@ wait_until() {
 
 display_server=""
 window_manager=""
+start_window_manager() {
+    # Full screen is the window manager's to grant, so the tests run one.
+    openbox --sm-disable >/dev/null 2>&1 &
+    window_manager=$!
+    sleep 0.5
+}
+
 start_display() {
     # The number of a display started before is no sign that this one is ready.
     rm -f "$work/display"
@@ -32,10 +43,55 @@ start_display() {
     wait_until test -s "$work/display" || fail "Xvfb did not start"
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
-    # Full screen is the window manager's to grant, so the tests run one.
-    openbox --sm-disable >/dev/null 2>&1 &
-    window_manager=$!
-    sleep 0.5
+    start_window_manager
+}
+
+start_monitors() {
+    mkdir -p "$work/xorg.conf.d"
+    cat >"$work/xorg.conf" <<'END'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3200 1080
+    EndSubSection
+EndSection
+END
+    /usr/lib/xorg/Xorg -displayfd 3 -config "$work/xorg.conf" -configdir "$work/xorg.conf.d" \
+        -logfile "$work/xorg.log" -nolisten tcp -noreset 3>"$work/display" \
+        >"$work/xorg.out" 2>&1 &
+    display_server=$!
+    wait_until test -s "$work/display" || fail "Xorg did not start: $(tail -n 5 "$work/xorg.out")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+    xrandr --addmode DUMMY1 1280x1024 2>/dev/null || true
+    lay_out_monitors --fb 3200x1080 --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary \
+        --output DUMMY1 --mode 1280x1024 --pos 1920x0
+    start_window_manager
+}
+
+lay_out_monitors() {
+    xrandr "$@" || fail "xrandr $* failed: $(xrandr 2>&1 | head -n 3)"
+    # The dummy tells an output connected only when asked to probe it: a client that reads the
+    # current state alone, as SDL does, would not see a monitor just turned on.
+    xrandr --query >/dev/null
 }
 
 stop_display() {
