@@ -1,10 +1,14 @@
-# shellcheck shell=sh disable=SC2034 # $work and $game are the sourcing test's too.
+# shellcheck shell=sh disable=SC2034,SC2154 # $work and $game are the sourcing test's too;
+# $zevra and $probe are its own.
 # The frame of a test that plays the game in a window under Xvfb; sourced, with $test_name
 # set, after display.sh's folder is known.
 #   $work                  a folder of the test's own, removed at its end with the display
 #   start_game PROGRAM...  runs it in the background as $game and waits for its window ($window)
 #   expect_exit STATUS     waits for the game to end by itself with that status
 #   ended                  the game has ended
+#   launch_game ARGS...    starts $zevra with ARGS in the work folder through $probe (x11_probe),
+#                          which notes how it ends, and waits for its window ($window)
+#   close_game             asks the window to close and checks the game ended by itself with 0
 # The display libraries keep a few allocations that LeakSanitizer would report in a sanitized
 # build; the unit tests check our own code for leaks.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -38,4 +42,22 @@ expect_exit() {
     wait "$game" || status=$?
     game=""
     [ "$status" -eq "$1" ] || fail "the game ended with $status, not $1: $(cat "$work/game.err")"
+}
+
+launch_game() {
+    rm -f "$work/pid" "$work/status"
+    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
+        2>"$work/game.err") &
+    launcher=$!
+    wait_until test -s "$work/pid" || fail "the game did not start"
+    game="$(cat "$work/pid")"
+    wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+close_game() {
+    "$probe" close "$window"
+    wait "$launcher" || true
+    game=""
+    [ "$(cat "$work/status")" = "exited 0" ] ||
+        fail "the game $(cat "$work/status"): $(cat "$work/game.err")"
 }

@@ -7,12 +7,9 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-work="$(mktemp -d)"
 test_name="monitors test"
-# shellcheck source-path=SCRIPTDIR source=../support/display.sh
-. "$(dirname "$0")/../support/display.sh"
-# shellcheck source-path=SCRIPTDIR source=game_window.sh
-. "$(dirname "$0")/game_window.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
+. "$(dirname "$0")/../support/window_game.sh"
 command -v xrandr >/dev/null || fail "xrandr (x11-xserver-utils) is missing"
 start_monitors
 
@@ -57,7 +54,7 @@ side_by_side() {
 }
 windowed_start() {
     xdotool mousemove "$1" "$2"
-    start_game --windowed
+    launch_game --windowed
     wait_until settled || fail "the window never settled"
 }
 
@@ -93,7 +90,7 @@ for case in "960 540 0 0 1920x1080 $on_large" "2560 512 1920 0 1280x1024 $on_sma
     close_game
 
     xdotool mousemove "$1" "$2"
-    start_game
+    launch_game
     wait_until placed_is "$monitor / $monitor" ||
         fail "with the pointer at $pointer full screen is $(placed), not the monitor $monitor"
     sleep 0.5

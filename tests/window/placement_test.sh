@@ -5,12 +5,9 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-work="$(mktemp -d)"
 test_name="placement test"
-# shellcheck source-path=SCRIPTDIR source=../support/display.sh
-. "$(dirname "$0")/../support/display.sh"
-# shellcheck source-path=SCRIPTDIR source=game_window.sh
-. "$(dirname "$0")/game_window.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
+. "$(dirname "$0")/../support/window_game.sh"
 start_display 1920x1080
 
 # The window's inside and its frame (the window manager's _NET_FRAME_EXTENTS about it):
@@ -33,7 +30,7 @@ settled() { # the place stays the same for half a second
 }
 
 # Where a start in a window goes, once the window manager has framed it.
-start_game --windowed
+launch_game --windowed
 wait_until settled || fail "the window never settled"
 windowed="$(placed)"
 echo "a start in a window: $windowed"
@@ -43,7 +40,7 @@ echo "${windowed#*/ }" | awk -F'[ ,x]' '{ exit !($1 >= 0 && $2 >= 0 && $1 + $3 <
 close_game
 
 # A start in full screen, then 20 round trips of Alt+Enter, each as quick as a player's.
-start_game
+launch_game
 wait_until placed_is "0,0 1920x1080 / 0,0 1920x1080" ||
     fail "full screen is not the whole screen: $(placed)"
 sleep 0.5

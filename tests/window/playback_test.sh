@@ -6,12 +6,9 @@
 set -eu
 zevra="$(realpath "$1")"
 probe="$(realpath "$2")"
-work="$(mktemp -d)"
 test_name="playback test"
-# shellcheck source-path=SCRIPTDIR source=../support/display.sh
-. "$(dirname "$0")/../support/display.sh"
-# shellcheck source-path=SCRIPTDIR source=game_window.sh
-. "$(dirname "$0")/game_window.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
+. "$(dirname "$0")/../support/window_game.sh"
 start_display 1600x1200
 
 notice_is() { # TEXT: the notice over the picture reads so
@@ -23,7 +20,7 @@ recorded() { printf '%b' "$1" | cmp -s - "$work/taken.keys"; }
 # the script has typed "1" of "14", starts a fresh line: Esc, then the player's 0. The
 # recording shows what the game read, the Esc included, and replays to the window's screen.
 printf '5\n14\n5\n' >"$work/slow.keys"
-start_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
+launch_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
 wait_until notice_is "Playing back $work/slow.keys: any key takes over" ||
     fail "no notice of the playback's start: $(cat "$work/last-try")"
 wait_until recorded '5\n1' || fail "the playback did not begin: $(cat "$work/taken.keys")"
@@ -42,7 +39,7 @@ close_game
 
 # A key typed when the script is at the start of a line types no Esc.
 rm -f "$work/taken.keys"
-start_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
+launch_game --windowed --keys "$work/slow.keys" --key-delay 700 --record "$work/taken.keys"
 wait_until recorded '5\n' || fail "the playback did not begin: $(cat "$work/taken.keys")"
 xdotool type --delay 30 "0"
 xdotool key Return
@@ -51,14 +48,14 @@ close_game
 
 # The playback's end is told when the script ran out and the keyboard has the game.
 printf '5\n' >"$work/short.keys"
-start_game --windowed --keys "$work/short.keys" --key-delay 5
+launch_game --windowed --keys "$work/short.keys" --key-delay 5
 wait_until notice_is "Playback ended: your keys from here" ||
     fail "no notice of the playback's end: $(cat "$work/last-try")"
 close_game
 
 # F12 into a folder that is not there yet: made with its parents, and the notice names the
 # shot, whole, where it went.
-start_game --windowed --screenshot-dir "$work/not/yet/there"
+launch_game --windowed --screenshot-dir "$work/not/yet/there"
 sleep 1
 xdotool key F12
 shot_saved() { ls "$work"/not/yet/there/zevra-*.png >/dev/null 2>&1; }
