@@ -1,7 +1,9 @@
-// The desktop's icons against the game's picture: at every size each peg is a clean square on
-// its disc; where the numerals show, each is the game's own numeral at a whole-number scale,
-// every stroke there once, nothing lost or doubled; where they do not fit, none shows at all.
+// The desktop's icons against the game's picture: where the numerals show, each is the game's own
+// numeral at a whole-number scale, every stroke there once, nothing lost or doubled, and each
+// peg the game's peg image about it, its colour on every side of the strokes; where they do not
+// fit, none shows at all and each peg is a clean square on its disc.
 #include "graphics/board_picture.hpp"
+#include "graphics/hole_and_peg_images.hpp"
 #include "graphics/numerals.hpp"
 #include "support/png_reader.hpp"
 
@@ -91,9 +93,11 @@ struct IconView {
 };
 
 // Where in the area the numeral shows at that scale: its cell's pixels in two colours, the
-// strokes' and the plate's, exactly where the game's strokes are. How many places do.
-int placesShowing(const RgbaPng& icon, const Area& area, const Strokes& strokes, int scale) {
-    int places = 0;
+// strokes' and the plate's, exactly where the game's strokes are. The places that do, by the
+// cell's top-left pixel.
+std::vector<Point> placesShowing(const RgbaPng& icon, const Area& area, const Strokes& strokes,
+                                 int scale) {
+    std::vector<Point> places;
     for (int top = area.y; top + 11 * scale <= area.y + area.height; ++top) {
         for (int left = area.x; left + 9 * scale <= area.x + area.width; ++left) {
             std::optional<std::array<png_byte, 4>> ink;
@@ -112,7 +116,9 @@ int placesShowing(const RgbaPng& icon, const Area& area, const Strokes& strokes,
                     shows = *expected == seen && (!ink || !plate || *ink != *plate);
                 }
             }
-            places += shows;
+            if (shows) {
+                places.push_back(Point{left, top});
+            }
         }
     }
     return places;
@@ -134,24 +140,46 @@ TEST_P(Icons, ShowEachNumeralAsTheGameDrawsItOrNone) {
     for (int hole = 1; hole <= holeCount; ++hole) {
         const Area disc = view.over(holeDiscTopLeft(hole), holeDiscWidth, holeDiscHeight);
         const Strokes strokes = strokesOf(hole);
-        int shown = 0;
+        std::size_t shown = 0;
         int atScale = 0;
+        Point cell;
         for (int scale = 1; scale <= 4; ++scale) {
-            if (const int places = placesShowing(icon, disc, strokes, scale); places > 0) {
-                shown += places;
+            if (const auto places = placesShowing(icon, disc, strokes, scale); !places.empty()) {
+                shown += places.size();
                 atScale = scale;
+                cell = places.front();
             }
         }
-        if (numerals) {
-            EXPECT_EQ(shown, 1) << "numeral " << hole << " at " << size << " px";
-            std::printf("%d px: numeral %d at scale %d\n", size, hole, atScale);
-        } else {
-            EXPECT_EQ(shown, 0) << "numeral " << hole << " at " << size << " px";
-        }
-        // A peg is a clean square, whatever its numeral: the peg's colour fills the box
-        // around every pixel of it that shows beside the numeral.
         const png_color pegColour{0, 170, 0};
         const std::array<png_byte, 4> peg{pegColour.red, pegColour.green, pegColour.blue, 255};
+        const bool blank = hole == 1; // the board of the icon leaves hole 1 empty
+        if (numerals) {
+            ASSERT_EQ(shown, 1U) << "numeral " << hole << " at " << size << " px";
+            // The peg about it as the game draws its peg image: the numeral's cell inside a
+            // square of the peg's colour, with the game's margin on every side, at its scale.
+            const Point margin{pegNumeralCell.topLeft.x - pegTopLeft.x,
+                               pegNumeralCell.topLeft.y - pegTopLeft.y};
+            const int pegSide = pegBottomRight.x - pegTopLeft.x + 1;
+            int notPeg = 0;
+            for (int v = 0; !blank && v < pegSide * atScale; ++v) {
+                for (int u = 0; u < pegSide * atScale; ++u) {
+                    const int x = u / atScale - margin.x;
+                    const int y = v / atScale - margin.y;
+                    const bool stroke =
+                        x >= 0 && x < 9 && y >= 0 && y < 11 &&
+                        strokes[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                    notPeg += !stroke && icon.at(cell.x - margin.x * atScale + u,
+                                                 cell.y - margin.y * atScale + v) != peg;
+                }
+            }
+            EXPECT_EQ(notPeg, 0) << "peg " << hole << " at " << size
+                                 << " px is not the game's peg image about its numeral";
+            std::printf("%d px: numeral %d at scale %d\n", size, hole, atScale);
+        } else {
+            EXPECT_EQ(shown, 0U) << "numeral " << hole << " at " << size << " px";
+        }
+        // Where no numeral shows, a peg is a clean square: the peg's colour fills the box
+        // around every pixel of it.
         Area box{disc.x + disc.width, disc.y + disc.height, 0, 0};
         int pegPixels = 0;
         for (int v = disc.y; v < disc.y + disc.height; ++v) {
@@ -165,7 +193,6 @@ TEST_P(Icons, ShowEachNumeralAsTheGameDrawsItOrNone) {
                 }
             }
         }
-        const bool blank = hole == 1; // the board of the icon leaves hole 1 empty
         EXPECT_EQ(pegPixels == 0, blank) << "hole " << hole << " at " << size << " px";
         if (!blank && !numerals) {
             EXPECT_EQ(pegPixels, (box.width - box.x) * (box.height - box.y))

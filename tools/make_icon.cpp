@@ -1,7 +1,8 @@
 // Makes the icon from the game's own picture: the red frame with its fifteen holes, pegs in all
 // but one, cut from a headless dump of a board and reduced to a square as it looks on a 4:3
-// screen, the pegs drawn as clean squares and the numerals (where they fit) stamped from the
-// board's own pixels at a whole-number scale; outside the frame it is clear. With OUT.cpp it also
+// screen; where the numerals fit, each peg is the game's own peg image and each empty hole's
+// numeral the game's own, cut from the board's pixels at a whole-number scale, and where they do
+// not the pegs are clean squares; outside the frame it is clear. With OUT.cpp it also
 // writes the pixels as a table.
 //   make_icon BOARD.png SIZE OUT.png [OUT.cpp]
 //   make_icon --maskable BOARD.png SIZE OUT.png   the board on black, inside the middle 80 %
@@ -10,6 +11,7 @@
 //                                                 the whole screen as seen, framed in black
 //   make_icon --ico OUT.ico ICON.png...           the PNG icons as one Windows .ico
 #include "graphics/board_picture.hpp"
+#include "graphics/hole_and_peg_images.hpp"
 
 #include <algorithm>
 #include <array>
@@ -81,12 +83,11 @@ constexpr int numeralHeight = 11;
 using zevra::holeDiscHeight;
 using zevra::holeDiscWidth;
 
-// A hole's numeral as the board shows it: the cell's colour (the peg's, or the empty hole's)
-// and which of its pixels carry the numeral's strokes, in another colour.
+// A hole's numeral as the board shows it: the cell's colour (the peg's, or the empty hole's),
+// the strokes in another.
 struct Numeral {
     zevra::Point cell;
     png_byte plate = 0;
-    std::array<png_byte, numeralWidth * numeralHeight> colours{};
     // The disc's colour, and the peg's square in it (none for the empty hole), from its
     // top-left pixel to its bottom-right one.
     png_byte disc = 0;
@@ -106,7 +107,6 @@ std::vector<Numeral> numeralsOf(const Board& board) {
                     board.indices[static_cast<std::size_t>((numeral.cell.y + y) * board.width +
                                                            numeral.cell.x + x)] &
                     15;
-                numeral.colours[static_cast<std::size_t>(y * numeralWidth + x)] = colour;
                 ++count[colour];
             }
         }
@@ -138,9 +138,9 @@ std::vector<Numeral> numeralsOf(const Board& board) {
 }
 
 // The icon's pixels, RGBA row by row, drawn rather than filtered down where a filter would
-// mangle the numerals: the board without them, reduced (icons too small for a numeral show the
-// holes and pegs alone), and each numeral stamped on it from the board's own pixels at the
-// largest whole-number scale that leaves a margin in its disc.
+// mangle the numerals: the board without them, reduced (icons too small for a peg image show the
+// holes and pegs alone), and each peg image stamped on it from the board's own pixels at the
+// largest whole-number scale at which it fits its disc.
 std::vector<png_byte> iconPixels(int size, const Board& board);
 
 // The board's frame region reduced to SIZE, as seen at 4:3, centred in the square. Each icon pixel
@@ -207,22 +207,26 @@ int seenHeightFor(int size) {
     return std::max(1, static_cast<int>(size * seenHeight + 0.5));
 }
 
-// How many icon pixels each pixel of a numeral takes: the largest whole number that leaves a
-// quarter of its disc around it, or 0 when even one does not.
-int numeralScale(int size) {
+// The peg image as the game draws it: a square of the peg's colour with the numeral inside, a
+// margin of that colour on every side of the strokes.
+constexpr int pegWidth = zevra::pegBottomRight.x - zevra::pegTopLeft.x + 1;
+constexpr int pegHeight = zevra::pegBottomRight.y - zevra::pegTopLeft.y + 1;
+
+// How many icon pixels each pixel of the peg image takes: the largest whole number at which the
+// image fits its disc, or 0 when even one does not; then no numeral shows.
+int pegScale(int size) {
     const double discAcross = holeDiscWidth * static_cast<double>(size) / frameWidth;
     const double discDown = holeDiscHeight * static_cast<double>(seenHeightFor(size)) / frameHeight;
     int scale = 0;
-    while ((scale + 1) * numeralWidth <= 0.75 * discAcross &&
-           (scale + 1) * numeralHeight <= 0.75 * discDown) {
+    while ((scale + 1) * pegWidth <= discAcross && (scale + 1) * pegHeight <= discDown) {
         ++scale;
     }
     return scale;
 }
 
 std::vector<png_byte> iconPixels(int size, const Board& board) {
-    // The board without its numerals and pegs, reduced: the pegs are drawn again as clean
-    // squares, for a reduced numeral or square leaves stray dots and notches.
+    // The board without its numerals and pegs, reduced: the pegs are drawn again, for a reduced
+    // numeral or square leaves stray dots and notches.
     const std::vector<Numeral> numerals = numeralsOf(board);
     Board plain = board;
     for (const Numeral& numeral : numerals) {
@@ -251,47 +255,59 @@ std::vector<png_byte> iconPixels(int size, const Board& board) {
         out[2] = shown.blue;
         out[3] = 255;
     };
-    // Board columns and rows to the icon's, as seen at 4:3.
-    auto across = [&](int x) {
-        return static_cast<int>(
-            std::lround((x - frameLeft) * static_cast<double>(size) / frameWidth));
+    // A part of the board, from its top-left pixel, that wide and high, at SCALE about its
+    // middle carried over into the icon, as seen at 4:3.
+    auto stamp = [&](zevra::Point from, int width, int high, int scale) {
+        const double middleX = from.x - frameLeft + width / 2.0;
+        const double middleY = from.y - frameTop + high / 2.0;
+        const int left =
+            static_cast<int>(std::lround(middleX * size / frameWidth - scale * width / 2.0));
+        const int stampTop =
+            top +
+            static_cast<int>(std::lround(middleY * height / frameHeight - scale * high / 2.0));
+        for (int v = 0; v < high * scale; ++v) {
+            for (int u = 0; u < width * scale; ++u) {
+                paint(left + u, stampTop + v,
+                      board.indices[static_cast<std::size_t>((from.y + v / scale) * board.width +
+                                                             from.x + u / scale)] &
+                          15);
+            }
+        }
     };
-    auto down = [&](int y) {
-        return top + static_cast<int>(
-                         std::lround((y - frameTop) * static_cast<double>(height) / frameHeight));
-    };
-    for (const Numeral& numeral : numerals) {
-        // At least a pixel, however small the icon.
-        if (numeral.peg) {
-            const int u0 = across(numeral.peg->first.x);
-            const int v0 = down(numeral.peg->first.y);
-            const int u1 = std::max(across(numeral.peg->second.x + 1), u0 + 1);
-            const int v1 = std::max(down(numeral.peg->second.y + 1), v0 + 1);
-            for (int v = v0; v < v1; ++v) {
-                for (int u = u0; u < u1; ++u) {
-                    paint(u, v, numeral.plate);
+    const int scale = pegScale(size);
+    if (scale == 0) {
+        // Each peg a clean square, of at least a pixel however small the icon.
+        auto across = [&](int x) {
+            return static_cast<int>(
+                std::lround((x - frameLeft) * static_cast<double>(size) / frameWidth));
+        };
+        auto down = [&](int y) {
+            return top + static_cast<int>(std::lround((y - frameTop) * static_cast<double>(height) /
+                                                      frameHeight));
+        };
+        for (const Numeral& numeral : numerals) {
+            if (numeral.peg) {
+                const int u0 = across(numeral.peg->first.x);
+                const int v0 = down(numeral.peg->first.y);
+                const int u1 = std::max(across(numeral.peg->second.x + 1), u0 + 1);
+                const int v1 = std::max(down(numeral.peg->second.y + 1), v0 + 1);
+                for (int v = v0; v < v1; ++v) {
+                    for (int u = u0; u < u1; ++u) {
+                        paint(u, v, numeral.plate);
+                    }
                 }
             }
         }
-    }
-    const int scale = numeralScale(size);
-    if (scale == 0) {
         return pixels;
     }
-    // Each cell's middle, carried over into the icon, and the cell at SCALE about it.
-    for (const Numeral& numeral : numerals) {
-        const double middleX = numeral.cell.x - frameLeft + numeralWidth / 2.0;
-        const double middleY = numeral.cell.y - frameTop + numeralHeight / 2.0;
-        const int left =
-            static_cast<int>(std::lround(middleX * size / frameWidth - scale * numeralWidth / 2.0));
-        const int cellTop = top + static_cast<int>(std::lround(middleY * height / frameHeight -
-                                                               scale * numeralHeight / 2.0));
-        for (int v = 0; v < numeralHeight * scale; ++v) {
-            for (int u = 0; u < numeralWidth * scale; ++u) {
-                paint(left + u, cellTop + v,
-                      numeral
-                          .colours[static_cast<std::size_t>(v / scale * numeralWidth + u / scale)]);
-            }
+    // Each peg the game's own peg image, cut from the board's pixels, so its numeral keeps the
+    // margin the game leaves around it; an empty hole's numeral, on its disc, the game's own.
+    for (int hole = 1; hole <= zevra::holeCount; ++hole) {
+        const Numeral& numeral = numerals[static_cast<std::size_t>(hole - 1)];
+        if (numeral.peg) {
+            stamp(zevra::pegPoint(hole), pegWidth, pegHeight, scale);
+        } else {
+            stamp(numeral.cell, numeralWidth, numeralHeight, scale);
         }
     }
     return pixels;
