@@ -9,6 +9,8 @@
 #   launch_game ARGS...    starts $zevra with ARGS in the work folder through $probe (x11_probe),
 #                          which notes how it ends, and waits for its window ($window)
 #   close_game             asks the window to close and checks the game ended by itself with 0
+#   placed                 the window's inside and frame from outside: "X,Y WxH / X,Y WxH"
+#   placed_is PLACE, settled  it is there; it stays where it is for half a second
 # The display libraries keep a few allocations that LeakSanitizer would report in a sanitized
 # build; the unit tests check our own code for leaks.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -60,4 +62,23 @@ close_game() {
     game=""
     [ "$(cat "$work/status")" = "exited 0" ] ||
         fail "the game $(cat "$work/status"): $(cat "$work/game.err")"
+}
+
+# The window's inside and its frame (the window manager's _NET_FRAME_EXTENTS about it):
+# "X,Y WxH / X,Y WxH", from outside.
+placed() {
+    extents="$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')"
+    xwininfo -id "$window" | awk -v extents="${extents:-0,0,0,0}" '
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width/ { w = $2 } /Height/ { h = $2 }
+        END {
+            split(extents, e, ",")
+            print x "," y " " w "x" h " / " x - e[1] "," y - e[3] " " w + e[1] + e[2] "x" h + e[3] + e[4]
+        }'
+}
+placed_is() { [ "$(placed)" = "$1" ]; }
+settled() { # the place stays the same for half a second
+    before="$(placed)"
+    sleep 0.5
+    [ "$(placed)" = "$before" ]
 }

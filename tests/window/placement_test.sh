@@ -10,24 +10,6 @@ test_name="placement test"
 . "$(dirname "$0")/../support/window_game.sh"
 start_display 1920x1080
 
-# The window's inside and its frame (the window manager's _NET_FRAME_EXTENTS about it):
-# "X,Y WxH / X,Y WxH", from outside.
-placed() {
-    extents="$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')"
-    xwininfo -id "$window" | awk -v extents="${extents:-0,0,0,0}" '
-        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-        /Width/ { w = $2 } /Height/ { h = $2 }
-        END {
-            split(extents, e, ",")
-            print x "," y " " w "x" h " / " x - e[1] "," y - e[3] " " w + e[1] + e[2] "x" h + e[3] + e[4]
-        }'
-}
-placed_is() { [ "$(placed)" = "$1" ]; }
-settled() { # the place stays the same for half a second
-    before="$(placed)"
-    sleep 0.5
-    [ "$(placed)" = "$before" ]
-}
 
 # Where a start in a window goes, once the window manager has framed it.
 launch_game --windowed
