@@ -99,8 +99,13 @@ export async function prescaleChecks({ browser, origin, zevraBinary, prompted, f
   const drawn = [];
   for (const viewport of [{ width: 1000, height: 800 }, { width: 1920, height: 1080 }, { width: 500, height: 1200 }]) {
     await page.setViewportSize(viewport);
-    await page.waitForFunction((w) => document.getElementById("screen").style.width !== "" &&
-                                 window.innerWidth === w && window.zevra.counts.layouts > 0, viewport.width);
+    // The layout is the page's CSS: the canvas is laid out for the viewport once it has the
+    // pixels of its new box.
+    await page.waitForFunction((w) => {
+      const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+      return window.innerWidth === w && window.zevra.counts.layouts > 0 && box.width > 0 &&
+        canvas.width === Math.max(1, Math.round(box.width * window.devicePixelRatio));
+    }, viewport.width);
     await page.waitForTimeout(200);
     drawn.push(await page.evaluate(() => {
       const canvas = document.getElementById("screen");
