@@ -87,36 +87,6 @@ void tellTextLinesWhenChanged(const zevra::page::TextLines& lines) {
     }
 }
 
-// The jump between the board before a destination was asked and the board after it: the one
-// of the jump table whose peg left its hole, whose jumped peg went and whose landing hole
-// filled; none when the board stayed as it was.
-std::optional<zevra::JumpRule> jumpBetween(const zevra::Board& before, const zevra::Board& after) {
-    const auto at = [](const zevra::Board& board, int hole) {
-        return board[static_cast<std::size_t>(hole)];
-    };
-    for (const zevra::JumpRule& rule : zevra::jumpTable) {
-        if (at(before, rule.from) == zevra::peg && at(after, rule.from) == zevra::empty &&
-            at(before, rule.over) == zevra::peg && at(after, rule.over) == zevra::empty &&
-            at(before, rule.to) == zevra::empty && at(after, rule.to) == zevra::peg) {
-            return rule;
-        }
-    }
-    return std::nullopt;
-}
-
-// Watches the steps for jumps made, and tells the page of each.
-void watchForJumps(zevra::Step step, const zevra::Board& board) {
-    static zevra::Board beforeDestination{};
-    if (step == zevra::Step::askDestinationHole) {
-        beforeDestination = board;
-    } else if (step == zevra::Step::redrawBoard) {
-        if (const auto jump = jumpBetween(beforeDestination, board)) {
-            zevra::page::tellJump(jump->from, jump->over, jump->to, zevra::countPegsOn(board));
-        }
-        beforeDestination = board;
-    }
-}
-
 } // namespace
 
 // The page's calls into the game that read the screen, and the coach's switch.
@@ -169,7 +139,14 @@ int main() {
     console.onKeyReceived([](zevra::Key key) { zevra::page::tellKeyReceived(key); });
     presenter.onPresent(
         [](const zevra::Screen& screen) { tellTextLinesWhenChanged(textLinesOf(game, screen)); });
-    game.onStep(watchForJumps);
+    // Each jump the game made, told as its redraw begins.
+    game.onStep([](zevra::Step step, const zevra::Board& board) {
+        if (step == zevra::Step::redrawBoard) {
+            if (const auto jump = game.jumpMade()) {
+                zevra::page::tellJump(jump->from, jump->over, jump->to, zevra::countPegsOn(board));
+            }
+        }
+    });
     game.onStep([](zevra::Step step, const zevra::Board&) {
         if (step == zevra::Step::newGame) {
             zevra::page::tellNewGame();

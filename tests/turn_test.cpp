@@ -281,3 +281,32 @@ TEST(Turn, TheMessageToldIsTheOneShown) {
 
 } // namespace
 } // namespace zevra
+
+namespace zevra {
+namespace {
+
+// The jump each destination made, as the game tells it when the redraw begins: the rule it
+// applied, none for a destination that is no hole, and none carried over to the next turn.
+TEST(Turn, TellsTheJumpEachDestinationMade) {
+    const std::string script = "1\n" + testing::jump(4, 1) + testing::jump(6, 4) + "1\n99\n";
+    HeadlessPresenter presenter(std::get<std::vector<Key>>(parseKeyScript(script)));
+    Console console(presenter);
+    Game game(console);
+    std::vector<std::optional<JumpRule>> told;
+    game.onStep([&](Step step, const Board&) {
+        if (step == Step::redrawBoard) {
+            told.push_back(game.jumpMade());
+        }
+    });
+    try {
+        game.play();
+    } catch (const ProgramExit&) {
+        // The script runs out at the next source prompt.
+    }
+    const std::vector<std::optional<JumpRule>> expected = {JumpRule{4, 2, 1}, JumpRule{6, 5, 4},
+                                                           std::nullopt};
+    EXPECT_EQ(told, expected);
+}
+
+} // namespace
+} // namespace zevra

@@ -166,6 +166,7 @@ Step Game::startUp() {
 
 Step Game::newGame() {
     message_ = {};
+    jumpMade_.reset();
     resetBoard(board_);
     screen_.clearScreen();
     replayQuestionShown_ = false;
@@ -233,6 +234,7 @@ Step Game::checkSource() {
 Step Game::askDestinationHole() {
     screen_.moveCursor(destinationRow, 1);
     console_.offerClicks(holeClickTargets(), holesDrawnAt_);
+    jumpMade_.reset();
     destinationHole_ = console_.inputNumber(messages::destinationPrompt);
     const auto destination = holeNamed(destinationHole_);
     if (!destination) {
@@ -252,6 +254,7 @@ Step Game::askDestinationHole() {
         return showMessage(messages::noPegToJump);
     }
     applyJump(board_, *rule);
+    jumpMade_ = *rule;
     return Step::redrawBoard;
 }
 

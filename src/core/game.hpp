@@ -98,6 +98,9 @@ public:
     // Where the replay question stands on the screen while it is there (from its asking to the
     // next game's clear screen, the end of the run included); none otherwise.
     std::optional<ScreenBox> replayQuestion() const;
+    // The jump the last destination made, from then until the next destination is asked or
+    // the next game starts; none when it made none.
+    std::optional<JumpRule> jumpMade() const { return jumpMade_; }
 
 private:
 #define ZEVRA_STEP_FUNCTION(name, phase) Step name();
@@ -122,6 +125,7 @@ private:
     std::string_view moveMessage_;
     std::string_view message_;
     bool replayQuestionShown_ = false;
+    std::optional<JumpRule> jumpMade_;
     Listeners<Step, const Board&> stepListeners_;
 };
 
