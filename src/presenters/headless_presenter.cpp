@@ -101,7 +101,8 @@ bool sameName(std::string_view name, std::string_view ours) {
 // A frame's name: its digits (as many as the run's names have, or more) and .png or .txt.
 bool isFrameName(const std::string& name, int digits) {
     const auto length = static_cast<std::size_t>(digits);
-    if (name.size() < length + 4 || !std::all_of(name.begin(), name.end() - 4, ::isdigit)) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.size() < length + 4 || !std::all_of(name.begin(), name.end() - 4, isDigit)) {
         return false;
     }
     const std::string_view extension = std::string_view(name).substr(name.size() - 4);
