@@ -5,10 +5,14 @@
 // black (the first picture). With --hold it then waits MS milliseconds and
 // prints the program's peak RSS in kB. Then it ends the program. A watcher that listens to the
 // X server sees the map as it happens, where polling a window search adds a process start to
-// every look.
+// every look; and it looks at the window's pixels only when the server says they were drawn
+// (its DAMAGE extension), where looking at a full screen every half millisecond kept the
+// server copying 8 MB at a time while the program waited on it.
 #include "x11_watch.hpp"
 
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <sys/ipc.h>
@@ -54,6 +58,20 @@ public:
 
 private:
     static bool anyLit(XImage* image) {
+        // X's 24-bit visual holds a pixel in 32 bits: read as they are, a full screen is looked
+        // over in a fraction of the time XGetPixel takes.
+        if (image->bits_per_pixel == 32) {
+            for (int y = 0; y < image->height; y += 2) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(
+                    image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+                for (int x = 0; x < image->width; x += 2) {
+                    if ((row[x] & 0xFFFFFF) != 0) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }
         for (int y = 0; y < image->height; y += 2) {
             for (int x = 0; x < image->width; x += 2) {
                 if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) {
@@ -141,25 +159,54 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The first picture: the first time the window holds a pixel that is not black. It is
-    // looked for every half millisecond; a measuring tool may poll, the game does not.
+    // looked for each time the server says something was drawn in the window (or its inner
+    // windows), and once as the watch begins, for what was drawn before it.
+    int damageEvent = 0;
+    int damageError = 0;
+    if (XDamageQueryExtension(display, &damageEvent, &damageError) == 0) {
+        std::fprintf(stderr, "first_frame: the X server has no DAMAGE extension\n");
+        watch::stop(display, started.child);
+        return 1;
+    }
+    const Damage damage = XDamageCreate(display, started.window, XDamageReportNonEmpty);
+    XSync(display, False);
     int status = 0;
+    std::chrono::steady_clock::time_point painted;
     {
         Grabber grabber(display, started.window);
-        while (!grabber.drawn()) {
-            if (waitpid(started.child, &status, WNOHANG) == started.child) {
-                std::fprintf(stderr, "first_frame: the program ended before its first picture\n");
-                return 1;
+        bool lit = grabber.drawn();
+        painted = std::chrono::steady_clock::now();
+        while (!lit) {
+            if (XPending(display) == 0) {
+                pollfd connection{ConnectionNumber(display), POLLIN, 0};
+                if (poll(&connection, 1, 100) == 0) {
+                    if (waitpid(started.child, &status, WNOHANG) == started.child) {
+                        std::fprintf(stderr,
+                                     "first_frame: the program ended before its first picture\n");
+                        return 1;
+                    }
+                    if (std::chrono::steady_clock::now() - started.shown >
+                        std::chrono::seconds(10)) {
+                        std::fprintf(stderr,
+                                     "first_frame: no picture 10 s after the window showed\n");
+                        watch::stop(display, started.child);
+                        return 1;
+                    }
+                }
+                continue;
             }
-            if (std::chrono::steady_clock::now() - started.shown > std::chrono::seconds(10)) {
-                std::fprintf(stderr, "first_frame: no picture 10 s after the window showed\n");
-                kill(started.child, SIGTERM);
-                waitpid(started.child, &status, 0);
-                return 1;
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEvent + XDamageNotify) {
+                // The picture was on the screen when the server told of it; the look that
+                // follows only checks that it is not black.
+                painted = std::chrono::steady_clock::now();
+                XDamageSubtract(display, damage, None, None);
+                lit = grabber.drawn();
             }
-            usleep(500);
         }
     }
-    const auto painted = std::chrono::steady_clock::now();
+    XDamageDestroy(display, damage);
     auto ms = [&](auto at) {
         return std::chrono::duration<double, std::milli>(at - started.start).count();
     };
