@@ -4,6 +4,7 @@
 #include "presenters/key_script.hpp"
 #include "presenters/start_failure.hpp"
 #include "presenters/window_input.hpp"
+#include "presenters/window_x11.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +13,6 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
-#ifdef __linux__
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace zevra {
 
@@ -42,36 +39,16 @@ void makeSureOfRoom() {
     std::free(room);
 }
 
-#ifdef __linux__
-// Xlib ends the program itself when the display's connection is lost (the X server gone, no
-// memory for its buffers), with a line of its own, status 1 and none of the program's ends.
-// The run ends our way instead: a recording that got no key removed, our line, status 1.
-int displayLost(void*) {
-    const int error = errno;
+// The display's connection lost under the game (the X server gone, no memory for its
+// buffers): the run ends our way, a recording that got no key removed, our line, status 1.
+[[noreturn]] void displayLost(int error) {
     KeyRecording::abandonEmpty();
     const std::string line =
         messageLine(error == ENOMEM ? "out of memory" : "the display's connection was lost");
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    ::_exit(exitStatus::error);
+    std::fputs(line.c_str(), stderr);
+    // Nothing more of Xlib's, nor of anything that would call it: no exit handlers.
+    std::_Exit(exitStatus::error);
 }
-
-// Xlib is SDL's to load; its handler is set through the library SDL has loaded.
-void endOurWayWhenTheDisplayIsLost() {
-    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
-        return;
-    }
-    void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (xlib == nullptr) {
-        return;
-    }
-    using Handler = int (*)(void*);
-    using SetHandler = Handler (*)(Handler);
-    if (auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
-        setHandler(displayLost);
-    }
-    ::dlclose(xlib);
-}
-#endif
 
 // A start that failed: for want of memory or descriptors (the error number the failing call
 // left, or SDL's words), else for want of a display.
@@ -128,9 +105,7 @@ SdlVideo::SdlVideo() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());
     }
-#ifdef __linux__
-    endOurWayWhenTheDisplayIsLost();
-#endif
+    x11::onDisplayLost(displayLost);
 }
 
 WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
@@ -154,20 +129,17 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     const Rect placed = settings.fullScreen
                             ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
                             : placeWindow(scale_, usableArea(display), Decorations{});
-    // On X11, SDL showing a window made full screen asks the window manager for full screen
-    // again, and waits up to 100 ms for the window to change, which it never does: the window
-    // manager mapped it full screen already. So there it is made full screen once shown, from
-    // a line short of the monitor: the window changes at once and SDL's wait ends with it.
-    // Nothing is drawn before, so nothing of the shorter window shows.
-    const bool fullScreenOnceShown = settings.fullScreen && driver == "x11";
-    const int createdHeight = fullScreenOnceShown ? placed.height - 1 : placed.height;
+    // On X11 a start in full screen is the window's own state as it maps: SDL's way there
+    // waits for the window manager after the window shows (see window_x11.hpp), and nothing
+    // of the window shows meanwhile but its place.
+    const bool fullScreenByState = settings.fullScreen && driver == "x11";
     // Hidden until the renderer is made: making it may replace the window with another.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
         (settings.fullScreen ? Uint32{SDL_WINDOW_BORDERLESS} : 0U) |
-        (settings.fullScreen && !fullScreenOnceShown ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+        (settings.fullScreen && !fullScreenByState ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
     window_.reset(
-        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, createdHeight, flags));
+        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
     if (window_ == nullptr) {
         noDisplay(SDL_GetError());
     }
@@ -201,8 +173,9 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
+    fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
     SDL_ShowWindow(window_.get());
-    if (fullScreenOnceShown) {
+    if (fullScreenByState && !fullScreenByState_) {
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!settings.fullScreen) {
@@ -371,7 +344,8 @@ void WindowCanvas::setHighlight(const std::optional<Rect>& place) {
 }
 
 bool WindowCanvas::fullScreen() const {
-    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return fullScreenByState_ ||
+           (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void WindowCanvas::setPointerByMode(bool mouseMoving) {
@@ -388,7 +362,13 @@ void WindowCanvas::toggleFullScreen() {
         // The monitor full screen fills, asked while it fills it: once left, SDL tells the
         // monitor from the window's place as it last knew it, which may be before a move.
         const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
-        SDL_SetWindowFullscreen(window_.get(), 0);
+        if (fullScreenByState_) {
+            // SDL was never told of it: the window manager is asked as the window was.
+            x11::leaveFullScreen(window_.get());
+            fullScreenByState_ = false;
+        } else {
+            SDL_SetWindowFullscreen(window_.get(), 0);
+        }
         if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
             // A start in full screen had no frame: the window it leaves for gets one.
             SDL_SetWindowBordered(window_.get(), SDL_TRUE);

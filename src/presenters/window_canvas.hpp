@@ -112,6 +112,8 @@ private:
     // What the last presented frame showed, so that an idle wait presents nothing.
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
+    // In full screen by the window's own state, which SDL does not know of (X11's start).
+    bool fullScreenByState_ = false;
     bool windowChanged_ = true;
     std::optional<std::string> notice_;
     bool keypadShown_ = false;

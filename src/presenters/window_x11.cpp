@@ -1,0 +1,116 @@
+#include "presenters/window_x11.hpp"
+
+#ifdef __linux__
+#include <SDL_syswm.h>
+#include <cerrno>
+#include <dlfcn.h>
+#include <optional>
+#include <string_view>
+#endif
+
+namespace zevra::x11 {
+
+#ifdef __linux__
+
+namespace {
+
+// A function of the libX11 that SDL loaded; none when it loaded none. The game links no Xlib
+// of its own, so that it starts where there is no X11 at all.
+template <typename Function>
+Function* xlib(const char* name) {
+    void* library = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) {
+        return nullptr;
+    }
+    auto* function = reinterpret_cast<Function*>(::dlsym(library, name));
+    ::dlclose(library); // SDL holds it loaded
+    return function;
+}
+
+void (*displayLost)(int error) = nullptr;
+
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+std::optional<XWindow> xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return std::nullopt;
+    }
+    return XWindow{info.info.x11.display, info.info.x11.window};
+}
+
+} // namespace
+
+bool mapInFullScreen(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* internAtom = xlib<decltype(XInternAtom)>("XInternAtom");
+    auto* changeProperty = xlib<decltype(XChangeProperty)>("XChangeProperty");
+    if (!target || internAtom == nullptr || changeProperty == nullptr) {
+        return false;
+    }
+    // The window manager reads a window's state as it maps it (the EWMH's _NET_WM_STATE).
+    const Atom state = internAtom(target->display, "_NET_WM_STATE", False);
+    Atom fullScreen = internAtom(target->display, "_NET_WM_STATE_FULLSCREEN", False);
+    changeProperty(target->display, target->window, state, XA_ATOM, 32, PropModeReplace,
+                   reinterpret_cast<unsigned char*>(&fullScreen), 1);
+    return true;
+}
+
+bool leaveFullScreen(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* internAtom = xlib<decltype(XInternAtom)>("XInternAtom");
+    auto* sendEvent = xlib<decltype(XSendEvent)>("XSendEvent");
+    auto* flush = xlib<decltype(XFlush)>("XFlush");
+    if (!target || internAtom == nullptr || sendEvent == nullptr || flush == nullptr) {
+        return false;
+    }
+    // A mapped window's state is changed by asking the window manager, through the root.
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = target->window;
+    ask.xclient.message_type = internAtom(target->display, "_NET_WM_STATE", False);
+    ask.xclient.format = 32;
+    constexpr long remove = 0;
+    constexpr long fromAnApplication = 1;
+    ask.xclient.data.l[0] = remove;
+    ask.xclient.data.l[1] =
+        static_cast<long>(internAtom(target->display, "_NET_WM_STATE_FULLSCREEN", False));
+    ask.xclient.data.l[3] = fromAnApplication;
+    sendEvent(target->display, DefaultRootWindow(target->display), False,
+              SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    flush(target->display);
+    return true;
+}
+
+void onDisplayLost(void (*lost)(int error)) {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+        return;
+    }
+    displayLost = lost;
+    if (auto* setHandler = xlib<decltype(XSetIOErrorHandler)>("XSetIOErrorHandler")) {
+        setHandler([](Display*) {
+            displayLost(errno);
+            return 0;
+        });
+    }
+}
+
+#else
+
+bool mapInFullScreen(SDL_Window*) {
+    return false;
+}
+
+bool leaveFullScreen(SDL_Window*) {
+    return false;
+}
+
+void onDisplayLost(void (*)(int)) {}
+
+#endif
+
+} // namespace zevra::x11

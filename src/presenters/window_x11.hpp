@@ -1,0 +1,22 @@
+#pragma once
+// What the window asks of X11 itself, through the Xlib that SDL loaded. SDL's way into full
+// screen asks the window manager once the window is shown and then looks every 10 ms for the
+// change, or for 100 ms when the window manager had made it full screen already; a window
+// whose own state says full screen as it maps is put there by the window manager at once.
+// Elsewhere than on X11 these do nothing and say so.
+
+#include <SDL.h>
+
+namespace zevra::x11 {
+
+// The window, not yet shown, asks to map in full screen. False when it cannot ask (not X11).
+bool mapInFullScreen(SDL_Window* window);
+
+// A window in full screen by its own state asks the window manager to leave it.
+bool leaveFullScreen(SDL_Window* window);
+
+// Xlib ends the program itself when the display's connection is lost, with a line of its own:
+// `lost` is called instead, with the error number the loss left, and ends it.
+void onDisplayLost(void (*lost)(int error));
+
+} // namespace zevra::x11
