@@ -162,6 +162,18 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     SDL_RendererInfo info{};
     softwareRenderer_ =
         SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
+#ifdef __linux__
+    // The software renderer draws into the window's surface, fresh shared memory of the
+    // monitor's size in full screen: its pages are touched while the window shows, since the
+    // first picture would otherwise wait 5 to 7 ms on them. A start in a window may change its
+    // size as it is placed, which makes a new surface: there the first picture pays.
+    if (softwareRenderer_ && fullScreenByState) {
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
+            surfaceTouch_ =
+                PageToucher(surface->pixels, static_cast<std::size_t>(surface->pitch) * surface->h);
+        }
+    }
+#endif
     // SDL only reads the pixels; its interface is not const-correct.
     if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
@@ -182,6 +194,9 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         fitToDesktop(display, placed);
     }
     SDL_StartTextInput();
+}
+
+void WindowCanvas::afterFirstPicture() {
     setPointerByMode(false);
 }
 

@@ -4,6 +4,9 @@
 
 #include "presenters/gamepad_focus.hpp"
 #include "presenters/keypad.hpp"
+#ifdef __linux__
+#include "presenters/page_toucher.hpp"
+#endif
 #include "presenters/presentation.hpp"
 #include "presenters/screen_dump.hpp"
 #include "presenters/sdl_owners.hpp"
@@ -27,6 +30,9 @@ public:
 
     // Shows the screen with that cursor, unless the window already shows exactly that.
     void present(const Screen& screen, const std::optional<TypingCursor>& cursor);
+    // What the start leaves until the first picture is shown: the pointer hidden in full
+    // screen (reading the cursor theme takes a millisecond).
+    void afterFirstPicture();
     // The window must be drawn again at the next present: it was moved, sized or uncovered.
     void changed() { windowChanged_ = true; }
 
@@ -71,6 +77,7 @@ private:
     void placeAt(const Rect& inside);
     void fitToDesktop(int display, const Rect& placed);
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
+    void drawingMayBegin();
     bool copyWhole(SDL_Texture* source, SDL_Texture* target);
     bool prescale(const Screen& screen, const Rect& target);
     bool fittedHolds(const Screen& screen, const Rect& target) const;
@@ -112,6 +119,10 @@ private:
     // What the last presented frame showed, so that an idle wait presents nothing.
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
+#ifdef __linux__
+    // The window's surface, touched while the window shows; done before the first drawing.
+    PageToucher surfaceTouch_;
+#endif
     // In full screen by the window's own state, which SDL does not know of (X11's start).
     bool fullScreenByState_ = false;
     bool windowChanged_ = true;

@@ -29,6 +29,7 @@ void WindowCanvas::uploadScreen(const Screen& screen) {
 }
 
 RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
+    drawingMayBegin();
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
@@ -87,6 +88,7 @@ void WindowCanvas::drawNotice(const Rect& target) {
 }
 
 void WindowCanvas::present(const Screen& screen, const std::optional<TypingCursor>& cursor) {
+    drawingMayBegin();
     if (!windowChanged_ && cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
         return;
     }
@@ -194,6 +196,13 @@ bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<Typing
     }
     presentedCursor_ = cursor;
     return true;
+}
+
+// The window's surface is SDL's again, and may be made anew at the next drawing.
+void WindowCanvas::drawingMayBegin() {
+#ifdef __linux__
+    surfaceTouch_.done();
+#endif
 }
 
 // One texture drawn over the whole of another, scaled by the source's own mode.

@@ -4,7 +4,12 @@
 
 namespace zevra {
 
-WindowGamepads::WindowGamepads() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+void WindowGamepads::start() {
+    if (!tried_) {
+        tried_ = true;
+        started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+}
 
 WindowGamepads::~WindowGamepads() {
     open_.clear();

@@ -11,8 +11,11 @@ namespace zevra {
 
 class WindowGamepads {
 public:
-    // Without the game controllers (no joystick support), the game is played without them.
-    WindowGamepads();
+    WindowGamepads() = default;
+    // Starts SDL's game controllers, once: gamepads plugged in already are told as they come.
+    // Without them (no joystick support), the game is played without them. Left until the
+    // first picture shows: SDL looks through the system's input devices as it starts them.
+    void start();
     ~WindowGamepads();
     WindowGamepads(const WindowGamepads&) = delete;
     WindowGamepads& operator=(const WindowGamepads&) = delete;
@@ -31,6 +34,7 @@ public:
 private:
     using GamepadOwner = std::unique_ptr<SDL_GameController, SdlDestroyer<SDL_GameControllerClose>>;
     bool started_ = false;
+    bool tried_ = false;
     std::vector<GamepadOwner> open_;
 };
 

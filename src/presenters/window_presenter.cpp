@@ -134,6 +134,11 @@ void WindowPresenter::offerClicks(std::span<const ClickTarget> targets) {
 void WindowPresenter::present(const Screen& screen) {
     showHighlight();
     canvas_.present(screen, blink_.shown(screen));
+    if (!firstPictureShown_) {
+        firstPictureShown_ = true;
+        canvas_.afterFirstPicture();
+        gamepads_.start();
+    }
 }
 
 // The highlight follows the places as they show now: the window may have changed its size, the

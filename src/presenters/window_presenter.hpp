@@ -60,6 +60,7 @@ private:
     // What the gamepad's highlight stands on, by what it types; none until a gamepad is used.
     std::optional<std::vector<Key>> highlighted_;
     std::optional<Clock::time_point> pointerHide_;
+    bool firstPictureShown_ = false;
     std::optional<Clock::time_point> noticeUntil_;
 };
 
