@@ -206,6 +206,14 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
       await new Promise((later) => setTimeout(later, 50));
     return caches.keys();
   });
+  // The service worker's state as the page sees it, for a failure's message.
+  const workerState = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const state = (worker) => (worker ? worker.state : "none");
+    return `caches ${(await caches.keys()).join(", ")}; installing ${state(registration?.installing)}, ` +
+      `waiting ${state(registration?.waiting)}, active ${state(registration?.active)}, ` +
+      `controlled ${navigator.serviceWorker.controller !== null}`;
+  });
   const visitA = async () => {
     root = buildA;
     const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
@@ -315,9 +323,13 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
                                   (await navigator.serviceWorker.getRegistration()).installing === null,
                                 cacheB, { timeout: 20000 })
       .catch(() => fail("the game's end did not ask for a new version"));
+    const before = await workerState(still);
     await Promise.all([still.waitForEvent("load"), still.click("#again")]);
     await prompted(still);
-    if (await build(still) !== "B") fail("Play again with a new version waiting started the old one");
+    if (await build(still) !== "B") {
+      fail(`Play again with a new version waiting started the old one (before: ${before}; after: ` +
+           `${await workerState(still)})`);
+    }
     await untouched.close();
     console.log("web test: a page left open heard of the new build on coming back into view and at " +
                 "the game's end; Y and Play again started the new game in it");
