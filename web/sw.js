@@ -36,8 +36,11 @@ self.addEventListener("message", (event) => {
   if (event.data === "take-over") self.skipWaiting();
 });
 
-// The other builds' caches go once no other page is open that may still be theirs.
+// The other builds' caches go once no other page is open that may still be theirs, and only
+// while no newer worker is on its way: a page reloaded while one installs must not take its
+// cache from under it.
 async function dropOldCaches() {
+  if (self.registration.installing || self.registration.waiting) return;
   const pages = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
   if (pages.length > 1) return;
   for (const name of await caches.keys()) if (name !== CACHE) await caches.delete(name);

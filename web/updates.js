@@ -3,6 +3,8 @@
 // strip says so and the player chooses when (the game is kept across the reload). A page
 // left open asks for a new build when it comes back into view and when a game ends, and a new
 // game started while a new build waits starts in it.
+const INSTALL_WAIT_MS = 10000;
+
 export function watchForUpdates({ notice, button, gameInProgress }) {
   const reload = () => location.reload();
   const none = { check() {}, startAfreshIfNew: () => false, startAfresh: reload };
@@ -48,9 +50,18 @@ export function watchForUpdates({ notice, button, gameInProgress }) {
       takeOver(worker);
       return true;
     },
-    // A new page for a new game: the new build's when one waits.
+    // A new page for a new game: the new build's when one waits, or once the one installing
+    // is installed (the page loads again anyway, so it may as well wait for the new build).
     startAfresh() {
-      if (!this.startAfreshIfNew()) reload();
+      if (this.startAfreshIfNew()) return;
+      const installing = registration?.installing;
+      if (!installing || !navigator.serviceWorker.controller) { reload(); return; }
+      installing.addEventListener("statechange", () => {
+        if (installing.state === "installed") takeOver(installing);
+        else if (installing.state === "redundant") reload();
+      });
+      // A download that never ends does not keep the player from the next game.
+      setTimeout(reload, INSTALL_WAIT_MS);
     },
   };
 }

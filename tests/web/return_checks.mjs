@@ -187,15 +187,24 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
   // When the page last asked for the worker's script: a page left open is one whose own
   // checks at load are over.
   let workerAsked = Date.now();
+  // While held, build B's page.js waits for release(): a new worker's install stays unfinished.
+  let holding = false, held = [];
+  const release = () => { holding = false; for (const serve of held.splice(0)) serve(); };
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://x");
     if (url.pathname === "/sw.js") workerAsked = Date.now();
     const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
     if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
-    response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
-                              "Cache-Control": "public, max-age=2592000" });
-    response.end(readFileSync(path));
+    const serve = () => {
+      response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream",
+                                "Cache-Control": "public, max-age=2592000" });
+      response.end(readFileSync(path));
+    };
+    if (holding && root === buildB && url.pathname === "/page.js") held.push(serve);
+    else serve();
   });
+  const installing = (page) => page.waitForFunction(async () =>
+    (await navigator.serviceWorker.getRegistration()).installing !== null, null, { timeout: 20000 });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
   const origin = `http://127.0.0.1:${server.address().port}`;
   const errors = [];
@@ -313,24 +322,27 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await waitForPicture(headlessDump("", "prompt"), "the new game's prompt in the new version", open);
     await opened.close();
 
-    // Left open and never hidden: the game's end asks for a new version, and Play again
-    // starts in it.
+    // Left open and never hidden: the game's end asks for a new version, and Play again while
+    // it still installs waits for it and starts in it.
     const [untouched, still] = await leftOpen();
     root = buildB;
+    holding = true;
     await still.keyboard.type("5\n0\nn");
     await still.waitForSelector("#ended", { state: "visible" });
-    await still.waitForFunction(async (name) => (await caches.keys()).includes(name) &&
-                                  (await navigator.serviceWorker.getRegistration()).installing === null,
-                                cacheB, { timeout: 20000 })
-      .catch(() => fail("the game's end did not ask for a new version"));
+    await installing(still).catch(() => fail("the game's end did not ask for a new version"));
     const before = await workerState(still);
-    await Promise.all([still.waitForEvent("load"), still.click("#again")]);
+    const loaded = still.waitForEvent("load");
+    await still.click("#again");
+    await still.waitForTimeout(300);
+    release();
+    await loaded;
     await prompted(still);
     if (await build(still) !== "B") {
-      fail(`Play again with a new version waiting started the old one (before: ${before}; after: ` +
-           `${await workerState(still)})`);
+      fail(`Play again with a new version installing started the old one (before: ${before}; ` +
+           `after: ${await workerState(still)})`);
     }
     await untouched.close();
+
     console.log("web test: a page left open heard of the new build on coming back into view and at " +
                 "the game's end; Y and Play again started the new game in it");
   } finally {
