@@ -332,8 +332,8 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     await installing(still).catch(() => fail("the game's end did not ask for a new version"));
     const before = await workerState(still);
     const loaded = still.waitForEvent("load");
+    // A mouse press acts as it lands: the page is waiting for the install once the click returns.
     await still.click("#again");
-    await still.waitForTimeout(300);
     release();
     await loaded;
     await prompted(still);
