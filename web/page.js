@@ -42,6 +42,7 @@ const zevraPage = {
     nextFrame();
   },
   sleep: (milliseconds) => game.sleep(milliseconds),
+  holdFrame: () => holdFrame(),
   state(step, pegs, sourceHole) {
     game.state = { step, pegs, sourceHole };
     if (kept.replaying) kept.replayed();
@@ -87,22 +88,39 @@ function started(module) {
 }
 
 // ---- At most one frame is drawn per display refresh; the layout first when the window
-// changed, then the picture.
+// changed, then the picture. A picture the game holds is drawn at the next display frame, and
+// the game goes on from there: its next picture is drawn one display frame later.
 let framePending = false, layoutPending = false;
+const holds = [];
 function nextFrame() {
   if (!framePending) { framePending = true; requestAnimationFrame(frame); }
 }
 function frame() {
   framePending = false;
-  if (layoutPending) layout();
-  else picture.draw();
+  if (!(layoutPending && layout())) picture.draw();
+  for (const held of holds.splice(0)) held();
 }
+// A hidden page draws no frames: the game holds its picture for a display frame's time.
+const HIDDEN_FRAME_MS = 16;
+function holdFrame() {
+  return new Promise((held) => {
+    if (document.hidden) { setTimeout(held, HIDDEN_FRAME_MS); return; }
+    holds.push(held);
+    nextFrame();
+  });
+}
+document.addEventListener("visibilitychange", () => {
+  if (document.hidden) for (const held of holds.splice(0)) setTimeout(held, HIDDEN_FRAME_MS);
+});
+// True when the canvas was given new pixels, and so the picture drawn again.
 function layout() {
   layoutPending = false;
   ++counts.layouts;
   placeEndNotice();
   // A canvas given a new size is cleared: the picture is drawn again in the same task.
-  if (fitCanvas(visible)) picture.redraw();
+  if (!fitCanvas(visible)) return false;
+  picture.redraw();
+  return true;
 }
 // However many resize events come, the layout is made once, at the next display frame.
 function layoutAtNextFrame() {

@@ -52,6 +52,8 @@ export function createPicture(visible, counts) {
   function take(indices, palette, rects, colour) {
     ++counts.frames;
     if (indices !== null) {
+      // A picture replaced before any display frame drew it was never seen.
+      if (taken) counts.unseen = (counts.unseen ?? 0) + 1;
       latest.set(indices);
       latestPalette = Array.from(palette);
       taken = true;

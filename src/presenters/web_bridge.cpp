@@ -17,6 +17,9 @@ EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* 
 EM_ASYNC_JS(void, sleepInPage, (int milliseconds), {
     await Module.zevraPage.sleep(milliseconds);
 });
+EM_ASYNC_JS(void, holdFrameInPage, (), {
+    await Module.zevraPage.holdFrame();
+});
 EM_JS(void, tellPageTheState, (int step, int pegs, int sourceHole), {
     Module.zevraPage.state(step, pegs, sourceHole);
 });
@@ -51,6 +54,10 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 
 void sleep(int milliseconds) {
     sleepInPage(milliseconds);
+}
+
+void holdShownFrame() {
+    holdFrameInPage();
 }
 
 void tellState(const State& state) {

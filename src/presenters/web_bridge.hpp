@@ -31,6 +31,9 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 // Sleeps until the page has news for the game (a key, a tap) or the time is up (never, for a
 // negative time); the page runs meanwhile.
 void sleep(int milliseconds);
+// Waits until the page has drawn the frame given last at a display frame of its own, so that
+// the next one is drawn a display frame later; keys typed meanwhile wait for the game.
+void holdShownFrame();
 // The game waits for input now, in this state.
 void tellState(const State& state);
 // The game has received that key (every key it reads, in order).

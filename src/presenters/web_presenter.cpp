@@ -104,15 +104,15 @@ void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen,
 }
 
 // Each picture the player saw as one stays in view for a frame of the display, as on the
-// monitor.
+// monitor: the page draws it at its next display frame and the game goes on from there, so its
+// work on the next picture falls within that frame.
 void WebPresenter::holdFrame(const Screen& screen) {
     if (replaying()) {
         return;
     }
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(16);
-    while (Clock::now() < end) {
-        sleepUntil(screen, end);
-    }
+    present(screen);
+    page::holdShownFrame();
+    turnGiven();
 }
 
 void WebPresenter::inputAwaited(const Screen& screen) {

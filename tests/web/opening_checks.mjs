@@ -1,11 +1,12 @@
 // The page's opening on a phone, run by web_test.mjs: each opening frame redraws only what
-// changed, and what the canvas shows then is what fitting the whole picture shows; the time to
+// changed, every picture of it is drawn at a display frame (hidden or resized meanwhile too),
+// and what the canvas shows then is what fitting the whole picture shows; the time to
 // the blank-hole prompt at a pixel ratio of 3 with the CPU slowed 4 times, beside a pixel
 // ratio of 1 at full speed, and the opening's longest task, printed (never a check).
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
 
-export async function openingChecks({ browser, origin, prompted, fail }) {
+export async function openingChecks({ browser, origin, fail }) {
   const errors = [];
   const opening = async (deviceScaleFactor, slowdown) => {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
@@ -21,16 +22,24 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
     await page.goto(origin + "/");
-    await prompted(page);
+    // Waited for from a timer of the page's own, not by Playwright's polling, whose injected
+    // script and per-frame checks would be measured with the page, four times over.
+    await page.evaluate(() => new Promise((reached) => {
+      const look = () => (window.zevra?.firstPromptMs !== undefined ? reached() : setTimeout(look, 50));
+      look();
+    }));
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-    const result = await page.evaluate(() => {
+    const result = await page.evaluate(async () => {
+      // The prompt's picture is drawn at the display frame after the game showed it.
+      await new Promise(requestAnimationFrame);
       const { counts } = window.zevra, canvas = document.getElementById("screen");
       const context = canvas.getContext("2d");
       // The canvas as the opening's frames left it, then with the whole picture fitted again
       // in the same task (the same cursor).
       const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
       const frames = { pictures: counts.pictures, layouts: counts.layouts, frames: counts.frames,
-                       fitted: counts.fittedPixels, area: canvas.width * canvas.height };
+                       fitted: counts.fittedPixels, area: canvas.width * canvas.height,
+                       unseen: counts.unseen ?? 0 };
       window.zevra.picture.redraw();
       const whole = context.getImageData(0, 0, canvas.width, canvas.height).data;
       let differing = 0, most = 0;
@@ -60,18 +69,52 @@ export async function openingChecks({ browser, origin, prompted, fail }) {
     if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
     if (run.fitted > run.area * (run.pictures + run.frames / 4))
       fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
+    // Each picture of the opening is drawn at a display frame of its own.
+    if (run.unseen > 0) fail(`${what} ${run.unseen} of the opening's ${run.frames} frames were never drawn`);
     if (run.unlike > 0) fail(`${what} the picture was drawn from a screen unlike the game's at ${run.unlike} pixels`);
     // The smoothing of a part fitted through a clip may round a channel the other way at a
     // fraction of a pixel's edge (by 1, in a few channels); anything more is a part drawn wrong.
     if (run.most > 1 || run.differing > 64) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  await unusualOpenings({ browser, origin, fail });
   const figures = (run) => `${run.promptMs.toFixed(0)} ms (the first frame at ${run.frameMs.toFixed(0)} ms, ` +
     `the longest task ${run.longest.toFixed(0)} ms)`;
   console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${figures(desktopLike)} after ` +
               `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
               `${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ${phone.frames} frames, the whole ` +
               `picture fitted ${phone.pictures} times`);
+}
+
+// A page hidden from its start, or hidden during the opening, draws no frames: its display
+// frames are held back until it shows again, as a browser holds them. The game goes on to the
+// prompt all the same. And a page told of resizes all through its opening, with nothing to lay
+// out anew, still draws every picture of it.
+async function unusualOpenings({ browser, origin, fail }) {
+  for (const what of ["hidden from its start", "hidden during the opening", "resized all through the opening"]) {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.addInitScript((what) => {
+      let hidden = what === "hidden from its start";
+      const heldBack = [], ask = window.requestAnimationFrame.bind(window);
+      Object.defineProperty(Document.prototype, "hidden", { get: () => hidden });
+      Object.defineProperty(Document.prototype, "visibilityState", { get: () => (hidden ? "hidden" : "visible") });
+      window.requestAnimationFrame = (callback) => ask((time) => (hidden ? heldBack.push(callback) : callback(time)));
+      window.hidePage = () => { hidden = true; document.dispatchEvent(new Event("visibilitychange")); };
+      if (what.startsWith("resized")) setInterval(() => window.dispatchEvent(new Event("resize")), 5);
+    }, what);
+    await page.goto(origin + "/");
+    if (what === "hidden during the opening") {
+      await page.waitForFunction(() => window.zevra?.counts.frames >= 5, null, { polling: 10 });
+      await page.evaluate(() => window.hidePage());
+    }
+    // Polled by a timer: the page's display frames may be held back.
+    const reached = await page.waitForFunction(() => window.zevra?.firstPromptMs !== undefined, null,
+                                               { polling: 100, timeout: 10000 }).then(() => true, () => false);
+    const { frames, unseen } = await page.evaluate(() => window.zevra.counts);
+    if (!reached) fail(`a page ${what} stopped its opening after ${frames} frames`);
+    if (what.startsWith("resized") && unseen > 0) fail(`a page ${what} never drew ${unseen} of its ${frames} frames`);
+    await page.close();
+  }
 }
 
 // The page's enlargement is the game's: the bridge's reading of the game's answer for a few

@@ -350,7 +350,7 @@ try {
   await firstVisitChecks({ browser, distDir, prompted, fail });
   await installChecks({ executablePath, origin, distDir, zevraBinary: zevra, readIndexedPng, fail });
   await a11yChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail });
-  await openingChecks({ browser, origin, prompted, fail });
+  await openingChecks({ browser, origin, fail });
   await prescaleChecks({ browser, origin, zevraBinary: zevra, prompted, fail });
   await layoutChecks({ browser, origin, prompted, fail, shotsDir: screenshot && dirname(screenshot) });
   await handChecks({ browser, origin, holePoint, headlessDump, waitForPicture, prompted, fail,
