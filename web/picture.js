@@ -9,17 +9,26 @@ import { HEIGHT, WIDTH, game } from "./bridge.js";
 // it one screen pixel beyond the change, where the smoothing can reach.
 const MARGIN = 4, REACH = 1;
 
+const cssColour = (rgb) => "#" + rgb.toString(16).padStart(6, "0");
+// A colour 0xRRGGBB as an opaque pixel of an image's words, in this machine's byte order.
+const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
+const pixelWord = (rgb) => (LITTLE_ENDIAN
+  ? 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >>> 16) & 0xff)
+  : (rgb << 8) | 0xff) >>> 0;
+
 export function createPicture(visible, counts) {
   const native = document.createElement("canvas");
   native.width = WIDTH; native.height = HEIGHT;
   const nativeContext = native.getContext("2d");
   const image = nativeContext.createImageData(WIDTH, HEIGHT);
+  // The image's pixels a word each: R, G, B and A in memory order.
+  const pixels = new Uint32Array(image.data.buffer);
   const prescaled = document.createElement("canvas");
   // The screen as last taken, to find what a new one changed.
   const shown = new Uint8Array(WIDTH * HEIGHT);
   let shownPalette = [];
   let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
-  // What the canvas lacks: everything (true), a box of the screen [x0, y0, x1, y1), or nothing.
+  // What the canvas lacks: everything (true), or the boxes of the screen [x0, y0, x1, y1).
   let stale = true;
   let fittedWidth = 0, fittedHeight = 0, factor = [1, 1];
 
@@ -27,26 +36,31 @@ export function createPicture(visible, counts) {
   const latest = new Uint8Array(WIDTH * HEIGHT);
   let latestPalette = [], taken = false;
 
-  // The box of the screen where the latest screen differs from the one shown, or null; rows
-  // compared four pixels at a time.
+  // The boxes of the part [x0, y0, x1, y1) of the screen (x0 and x1 multiples of 4) where its
+  // words (four pixels each) are unlike: one for each band of such rows (bands fewer than GAP
+  // rows apart are one), as wide as its unlike words. Two drawings far apart are fitted apart.
   const latestWords = new Uint32Array(latest.buffer), shownWords = new Uint32Array(shown.buffer);
-  const ROW_WORDS = WIDTH / 4;
-  function changedBox() {
-    let y0 = -1, y1 = -1, x0 = WIDTH, x1 = 0;
-    for (let y = 0; y < HEIGHT; ++y) {
+  const ROW_WORDS = WIDTH / 4, GAP = 8;
+  function boxesWhere(unlike, [x0, y0, x1, y1]) {
+    const boxes = [], w0 = x0 / 4, w1 = x1 / 4;
+    let box = null;
+    for (let y = y0; y < y1; ++y) {
       const row = y * ROW_WORDS;
       let first = -1, last = -1;
-      for (let w = 0; w < ROW_WORDS; ++w) if (latestWords[row + w] !== shownWords[row + w]) { first = w; break; }
+      for (let w = w0; w < w1; ++w) if (unlike(row + w)) { first = w; break; }
       if (first < 0) continue;
-      for (let w = ROW_WORDS - 1; w >= first; --w) if (latestWords[row + w] !== shownWords[row + w]) { last = w; break; }
-      if (y0 < 0) y0 = y;
-      y1 = y + 1;
-      x0 = Math.min(x0, first * 4); x1 = Math.max(x1, last * 4 + 4);
+      for (let w = w1 - 1; w >= first; --w) if (unlike(row + w)) { last = w; break; }
+      if (box !== null && y - box[3] < GAP) {
+        box[0] = Math.min(box[0], first * 4); box[2] = Math.max(box[2], last * 4 + 4); box[3] = y + 1;
+      } else {
+        box = [first * 4, y, last * 4 + 4, y + 1];
+        boxes.push(box);
+      }
     }
-    return y0 < 0 ? null : [x0, y0, x1, y1];
+    return boxes;
   }
-  const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]),
-                           Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  const WHOLE = [0, 0, WIDTH, HEIGHT];
+  const changedBoxes = () => boxesWhere((w) => latestWords[w] !== shownWords[w], WHOLE);
 
   // A new screen (or only the cursor, when indices is null) from the game.
   function take(indices, palette, rects, colour) {
@@ -65,18 +79,18 @@ export function createPicture(visible, counts) {
     taken = false;
     const samePalette = latestPalette.length === shownPalette.length &&
       latestPalette.every((rgb, i) => rgb === shownPalette[i]);
-    const box = samePalette ? changedBox() : [0, 0, WIDTH, HEIGHT];
-    if (box === null) return;
-    const [x0, y0, x1, y1] = box, data = image.data;
-    for (let y = y0; y < y1; ++y) for (let x = x0, i = y * WIDTH + x0, o = i * 4; x < x1; ++x, ++i, o += 4) {
-      const rgb = latestPalette[latest[i] & 15];
-      data[o] = rgb >> 16; data[o + 1] = (rgb >> 8) & 255; data[o + 2] = rgb & 255;
-      data[o + 3] = 255;
-      shown[i] = latest[i];
+    const boxes = samePalette ? changedBoxes() : [WHOLE];
+    const words = latestPalette.map(pixelWord);
+    for (const [x0, y0, x1, y1] of boxes) {
+      for (let y = y0; y < y1; ++y) {
+        const row = y * WIDTH;
+        for (let i = row + x0, end = row + x1; i < end; ++i) pixels[i] = words[latest[i] & 15];
+        shown.set(latest.subarray(row + x0, row + x1), row + x0);
+      }
+      nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     }
-    nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     shownPalette = latestPalette;
-    if (stale !== true) stale = stale === false ? box : union(stale, box);
+    if (stale !== true) stale.push(...boxes);
   }
 
   // From screen pixels to the canvas's, as the whole picture is fitted.
@@ -114,34 +128,47 @@ export function createPicture(visible, counts) {
     v.restore();
     counts.fittedPixels = (counts.fittedPixels ?? 0) + (cx1 - cx0) * (cy1 - cy0);
   }
+  // The whole picture: the canvas filled with the colour of the screen's first pixel, and
+  // fitted only where the screen shows another (a plain colour fitted smoothly is that colour,
+  // and fitting is the costly part of a frame).
+  function fitWhole(v) {
+    const background = shown[0];
+    v.fillStyle = cssColour(shownPalette[background & 15] ?? 0);
+    v.fillRect(0, 0, visible.width, visible.height);
+    const word = background * 0x01010101;
+    for (const box of boxesWhere((w) => shownWords[w] !== word, WHOLE)) fit(v, box);
+  }
   function draw() {
     if (!game.module) return;
     if (taken) takeIn();
     const v = visible.getContext("2d");
     v.imageSmoothingEnabled = true;
     v.imageSmoothingQuality = "high";
-    if (stale === true || fittedWidth !== visible.width || fittedHeight !== visible.height) {
+    const resized = fittedWidth !== visible.width || fittedHeight !== visible.height;
+    if (stale === true || resized) {
       ++counts.pictures;
       factor = game.prescale(visible.width, visible.height);
       if (prescaled.width !== WIDTH * factor[0]) prescaled.width = WIDTH * factor[0];
       if (prescaled.height !== HEIGHT * factor[1]) prescaled.height = HEIGHT * factor[1];
-      prescale([0, 0, WIDTH, HEIGHT]);
-      v.drawImage(prescaled, 0, 0, visible.width, visible.height);
       fittedWidth = visible.width; fittedHeight = visible.height;
-      counts.fittedPixels = (counts.fittedPixels ?? 0) + visible.width * visible.height;
+      prescale(WHOLE);
+      fitWhole(v);
+    } else if (stale.some(([x0, y0, x1, y1]) => x1 - x0 === WIDTH && y1 - y0 === HEIGHT)) {
+      prescale(WHOLE);
+      fitWhole(v);
     } else {
-      if (stale !== false) {
-        prescale(stale);
-        fit(v, stale);
-      }
+      // Every part enlarged before any is fitted: the smooth fit reads the enlargement as a
+      // whole, made ready once after each change to it.
+      for (const box of stale) prescale(box);
+      for (const box of stale) fit(v, box);
       // The cursor's old cells come back from the picture.
       for (let i = 0; i < shownCursor.rects.length; i += 4) {
         const [x, y, w, h] = shownCursor.rects.slice(i, i + 4);
         if (w > 0 && h > 0) fit(v, [x, y, x + w, y + h]);
       }
     }
-    stale = false;
-    v.fillStyle = "#" + cursor.colour.toString(16).padStart(6, "0");
+    stale = [];
+    v.fillStyle = cssColour(cursor.colour);
     for (const [x, y, w, h] of cursorBoxes(cursor.rects)) v.fillRect(x, y, w, h);
     shownCursor = cursor;
   }
@@ -150,9 +177,11 @@ export function createPicture(visible, counts) {
     stale = true;
     draw();
   }
-  // The whole-number enlargement the picture is drawn with now, and the screen it was drawn
-  // from (RGBA), for a look from the console and for the page's test.
+  // The whole-number enlargement the picture is drawn with now, the screen it was drawn from
+  // (RGBA) and the cursor's boxes on the canvas and their colour, for a look from the console
+  // and for the page's test.
   const enlargement = () => [prescaled.width / WIDTH, prescaled.height / HEIGHT];
   const screenDrawn = () => nativeContext.getImageData(0, 0, WIDTH, HEIGHT).data;
-  return { take, draw, redraw, enlargement, screenDrawn };
+  const cursorDrawn = () => ({ boxes: cursorBoxes(shownCursor.rects), colour: cssColour(shownCursor.colour) });
+  return { take, draw, redraw, enlargement, screenDrawn, cursorDrawn };
 }

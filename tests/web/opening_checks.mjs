@@ -6,11 +6,47 @@
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
 
+// In the page: how far the canvas is from the screen it was drawn from (the picture's own
+// copy), enlarged and fitted whole at once with the cursor over it, as channels that differ
+// and the most they differ by. The smoothing of a part fitted through a clip may round a
+// channel the other way at a fraction of a pixel's edge (by 1, in a few channels); anything
+// more is a part drawn wrong.
+function defineWholeFit() {
+  const sized = (width, height) => Object.assign(document.createElement("canvas"), { width, height });
+  window.unlikeWholeFit = () => {
+    const canvas = document.getElementById("screen"), { picture } = window.zevra;
+    const drawn = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const [px, py] = picture.enlargement();
+    const native = sized(640, 350), prescaled = sized(640 * px, 350 * py), fitted = sized(canvas.width, canvas.height);
+    native.getContext("2d").putImageData(new ImageData(picture.screenDrawn(), 640, 350), 0, 0);
+    const enlarging = prescaled.getContext("2d");
+    enlarging.imageSmoothingEnabled = false;
+    enlarging.drawImage(native, 0, 0, prescaled.width, prescaled.height);
+    const fitting = fitted.getContext("2d");
+    fitting.imageSmoothingEnabled = true;
+    fitting.imageSmoothingQuality = "high";
+    fitting.drawImage(prescaled, 0, 0, fitted.width, fitted.height);
+    const { boxes, colour } = picture.cursorDrawn();
+    fitting.fillStyle = colour;
+    for (const [x, y, w, h] of boxes) fitting.fillRect(x, y, w, h);
+    const whole = fitting.getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0, most = 0;
+    for (let i = 0; i < whole.length; ++i) {
+      const difference = Math.abs(whole[i] - drawn[i]);
+      if (difference > 0) ++differing;
+      most = Math.max(most, difference);
+    }
+    return { differing, most };
+  };
+}
+const drawnWrong = ({ differing, most }) => most > 1 || differing > 64;
+
 export async function openingChecks({ browser, origin, fail }) {
   const errors = [];
   const opening = async (deviceScaleFactor, slowdown) => {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
                                                hasTouch: true, deviceScaleFactor });
+    await context.addInitScript(defineWholeFit);
     await context.addInitScript(() => {
       window.longestTask = 0;
       new PerformanceObserver((list) => {
@@ -33,21 +69,11 @@ export async function openingChecks({ browser, origin, fail }) {
       // The prompt's picture is drawn at the display frame after the game showed it.
       await new Promise(requestAnimationFrame);
       const { counts } = window.zevra, canvas = document.getElementById("screen");
-      const context = canvas.getContext("2d");
-      // The canvas as the opening's frames left it, then with the whole picture fitted again
-      // in the same task (the same cursor).
-      const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
       const frames = { pictures: counts.pictures, layouts: counts.layouts, frames: counts.frames,
                        fitted: counts.fittedPixels, area: canvas.width * canvas.height,
                        unseen: counts.unseen ?? 0 };
-      window.zevra.picture.redraw();
-      const whole = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      let differing = 0, most = 0;
-      for (let i = 0; i < whole.length; ++i) {
-        const difference = Math.abs(whole[i] - drawn[i]);
-        if (difference > 0) ++differing;
-        most = Math.max(most, difference);
-      }
+      // The canvas as the opening's frames left it.
+      const { differing, most } = window.unlikeWholeFit();
       // And the screen it was drawn from is the game's.
       const screen = window.zevra.screen(), from = window.zevra.picture.screenDrawn();
       let unlike = 0;
@@ -72,9 +98,7 @@ export async function openingChecks({ browser, origin, fail }) {
     // Each picture of the opening is drawn at a display frame of its own.
     if (run.unseen > 0) fail(`${what} ${run.unseen} of the opening's ${run.frames} frames were never drawn`);
     if (run.unlike > 0) fail(`${what} the picture was drawn from a screen unlike the game's at ${run.unlike} pixels`);
-    // The smoothing of a part fitted through a clip may round a channel the other way at a
-    // fraction of a pixel's edge (by 1, in a few channels); anything more is a part drawn wrong.
-    if (run.most > 1 || run.differing > 64) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
+    if (drawnWrong(run)) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   await unusualOpenings({ browser, origin, fail });
@@ -88,12 +112,31 @@ export async function openingChecks({ browser, origin, fail }) {
 
 // A page hidden from its start, or hidden during the opening, draws no frames: its display
 // frames are held back until it shows again, as a browser holds them. The game goes on to the
-// prompt all the same. And a page told of resizes all through its opening, with nothing to lay
-// out anew, still draws every picture of it.
+// prompt all the same. A page told of resizes all through its opening, with nothing to lay
+// out anew, still draws every picture of it. And at every display frame of an opening, the
+// canvas shows what fitting the whole picture shows.
 async function unusualOpenings({ browser, origin, fail }) {
-  for (const what of ["hidden from its start", "hidden during the opening", "resized all through the opening"]) {
+  for (const what of ["hidden from its start", "hidden during the opening", "resized all through the opening",
+                      "looked at every display frame"]) {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await page.addInitScript(defineWholeFit);
     await page.addInitScript((what) => {
+      if (what.startsWith("looked")) {
+        // After every frame's callbacks: the page's drawing, if it drew.
+        const ask = window.requestAnimationFrame.bind(window);
+        window.worstFrame = { differing: 0, most: 0, frame: 0 };
+        let looking = false;
+        const look = () => {
+          looking = false;
+          const seen = window.unlikeWholeFit(), frame = window.zevra.counts.frames;
+          if (seen.most > window.worstFrame.most || seen.differing > window.worstFrame.differing) window.worstFrame = { ...seen, frame };
+        };
+        window.requestAnimationFrame = (callback) => ask((time) => {
+          callback(time);
+          if (!looking && window.zevra?.picture) { looking = true; queueMicrotask(look); }
+        });
+        return;
+      }
       let hidden = what === "hidden from its start";
       const heldBack = [], ask = window.requestAnimationFrame.bind(window);
       Object.defineProperty(Document.prototype, "hidden", { get: () => hidden });
@@ -113,6 +156,10 @@ async function unusualOpenings({ browser, origin, fail }) {
     const { frames, unseen } = await page.evaluate(() => window.zevra.counts);
     if (!reached) fail(`a page ${what} stopped its opening after ${frames} frames`);
     if (what.startsWith("resized") && unseen > 0) fail(`a page ${what} never drew ${unseen} of its ${frames} frames`);
+    if (what.startsWith("looked")) {
+      const worst = await page.evaluate(() => window.worstFrame);
+      if (drawnWrong(worst)) fail(`at the opening's frame ${worst.frame} the canvas differs from the whole picture fitted at ${worst.differing} channels, by up to ${worst.most}`);
+    }
     await page.close();
   }
 }
