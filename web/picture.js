@@ -36,31 +36,34 @@ export function createPicture(visible, counts) {
   const latest = new Uint8Array(WIDTH * HEIGHT);
   let latestPalette = [], taken = false;
 
-  // The boxes of the part [x0, y0, x1, y1) of the screen (x0 and x1 multiples of 4) where its
-  // words (four pixels each) are unlike: one for each band of such rows (bands fewer than GAP
-  // rows apart are one), as wide as its unlike words. Two drawings far apart are fitted apart.
+  // The boxes of the part [x0, y0, x1, y1) of the screen (x0 and x1 multiples of 4) where two
+  // screens' words (four pixels each) are unlike: one for each band of such rows (bands fewer
+  // than GAP rows apart are one), as wide as its unlike words. Two drawings far apart are
+  // fitted apart.
   const latestWords = new Uint32Array(latest.buffer), shownWords = new Uint32Array(shown.buffer);
+  const plainWords = new Uint32Array(WIDTH * HEIGHT / 4);
   const ROW_WORDS = WIDTH / 4, GAP = 8;
-  function boxesWhere(unlike, [x0, y0, x1, y1]) {
+  function boxesWhere(words, others, [x0, y0, x1, y1]) {
     const boxes = [], w0 = x0 / 4, w1 = x1 / 4;
     let box = null;
     for (let y = y0; y < y1; ++y) {
       const row = y * ROW_WORDS;
-      let first = -1, last = -1;
-      for (let w = w0; w < w1; ++w) if (unlike(row + w)) { first = w; break; }
-      if (first < 0) continue;
-      for (let w = w1 - 1; w >= first; --w) if (unlike(row + w)) { last = w; break; }
+      let first = row + w0, last = row + w1 - 1;
+      while (first <= last && words[first] === others[first]) ++first;
+      if (first > last) continue;
+      while (words[last] === others[last]) --last;
+      const left = (first - row) * 4, right = (last - row) * 4 + 4;
       if (box !== null && y - box[3] < GAP) {
-        box[0] = Math.min(box[0], first * 4); box[2] = Math.max(box[2], last * 4 + 4); box[3] = y + 1;
+        box[0] = Math.min(box[0], left); box[2] = Math.max(box[2], right); box[3] = y + 1;
       } else {
-        box = [first * 4, y, last * 4 + 4, y + 1];
+        box = [left, y, right, y + 1];
         boxes.push(box);
       }
     }
     return boxes;
   }
   const WHOLE = [0, 0, WIDTH, HEIGHT];
-  const changedBoxes = () => boxesWhere((w) => latestWords[w] !== shownWords[w], WHOLE);
+  const changedBoxes = () => boxesWhere(latestWords, shownWords, WHOLE);
 
   // A new screen (or only the cursor, when indices is null) from the game.
   function take(indices, palette, rects, colour) {
@@ -135,8 +138,8 @@ export function createPicture(visible, counts) {
     const background = shown[0];
     v.fillStyle = cssColour(shownPalette[background & 15] ?? 0);
     v.fillRect(0, 0, visible.width, visible.height);
-    const word = background * 0x01010101;
-    for (const box of boxesWhere((w) => shownWords[w] !== word, WHOLE)) fit(v, box);
+    plainWords.fill(background * 0x01010101);
+    for (const box of boxesWhere(shownWords, plainWords, WHOLE)) fit(v, box);
   }
   function draw() {
     if (!game.module) return;
