@@ -77,14 +77,24 @@ export function createPicture(visible, counts) {
     }
     cursor = { rects: Array.from(rects), colour };
   }
-  // The screen taken since the last frame goes into the picture: what changed of it.
+  // The screen taken since the last frame goes into the picture: what changed of it, or, when
+  // all of it did, its plain colour and the parts that show another.
   function takeIn() {
     taken = false;
     const samePalette = latestPalette.length === shownPalette.length &&
       latestPalette.every((rgb, i) => rgb === shownPalette[i]);
-    const boxes = samePalette ? changedBoxes() : [WHOLE];
+    const changed = samePalette ? changedBoxes() : [WHOLE];
+    if (changed.length === 0) return;
+    const whole = isWhole(changed[0]);
+    shownPalette = latestPalette;
+    if (whole) {
+      shown.set(latest);
+      nativeContext.fillStyle = plainColour();
+      nativeContext.fillRect(0, 0, WIDTH, HEIGHT);
+      stale = true;
+    }
     const words = latestPalette.map(pixelWord);
-    for (const [x0, y0, x1, y1] of boxes) {
+    for (const [x0, y0, x1, y1] of whole ? partsUnlikePlain() : changed) {
       for (let y = y0; y < y1; ++y) {
         const row = y * WIDTH;
         for (let i = row + x0, end = row + x1; i < end; ++i) pixels[i] = words[latest[i] & 15];
@@ -92,8 +102,16 @@ export function createPicture(visible, counts) {
       }
       nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     }
-    shownPalette = latestPalette;
-    if (stale !== true) stale.push(...boxes);
+    if (stale !== true) stale.push(...changed);
+  }
+  const isWhole = ([x0, y0, x1, y1]) => x1 - x0 === WIDTH && y1 - y0 === HEIGHT;
+  // A whole picture is drawn as a plain colour, the colour of the screen's first pixel, with
+  // the parts that show another over it: a plain colour enlarged, or fitted smoothly, is that
+  // colour, and the drawing of the parts is the costly part of a frame.
+  const plainColour = () => cssColour(shownPalette[shown[0] & 15] ?? 0);
+  function partsUnlikePlain() {
+    plainWords.fill(shown[0] * 0x01010101);
+    return boxesWhere(shownWords, plainWords, WHOLE);
   }
 
   // From screen pixels to the canvas's, as the whole picture is fitted.
@@ -131,34 +149,28 @@ export function createPicture(visible, counts) {
     v.restore();
     counts.fittedPixels = (counts.fittedPixels ?? 0) + (cx1 - cx0) * (cy1 - cy0);
   }
-  // The whole picture: the canvas filled with the colour of the screen's first pixel, and
-  // fitted only where the screen shows another (a plain colour fitted smoothly is that colour,
-  // and fitting is the costly part of a frame).
-  function fitWhole(v) {
-    const background = shown[0];
-    v.fillStyle = cssColour(shownPalette[background & 15] ?? 0);
-    v.fillRect(0, 0, visible.width, visible.height);
-    plainWords.fill(background * 0x01010101);
-    for (const box of boxesWhere(shownWords, plainWords, WHOLE)) fit(v, box);
-  }
   function draw() {
     if (!game.module) return;
     if (taken) takeIn();
     const v = visible.getContext("2d");
     v.imageSmoothingEnabled = true;
     v.imageSmoothingQuality = "high";
-    const resized = fittedWidth !== visible.width || fittedHeight !== visible.height;
-    if (stale === true || resized) {
+    if (fittedWidth !== visible.width || fittedHeight !== visible.height) {
       ++counts.pictures;
       factor = game.prescale(visible.width, visible.height);
       if (prescaled.width !== WIDTH * factor[0]) prescaled.width = WIDTH * factor[0];
       if (prescaled.height !== HEIGHT * factor[1]) prescaled.height = HEIGHT * factor[1];
       fittedWidth = visible.width; fittedHeight = visible.height;
-      prescale(WHOLE);
-      fitWhole(v);
-    } else if (stale.some(([x0, y0, x1, y1]) => x1 - x0 === WIDTH && y1 - y0 === HEIGHT)) {
-      prescale(WHOLE);
-      fitWhole(v);
+      stale = true;
+    }
+    if (stale === true) {
+      const colour = plainColour(), parts = partsUnlikePlain(), p = prescaled.getContext("2d");
+      p.fillStyle = colour;
+      p.fillRect(0, 0, prescaled.width, prescaled.height);
+      for (const part of parts) prescale(part);
+      v.fillStyle = colour;
+      v.fillRect(0, 0, visible.width, visible.height);
+      for (const part of parts) fit(v, part);
     } else {
       // Every part enlarged before any is fitted: the smooth fit reads the enlargement as a
       // whole, made ready once after each change to it.
