@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zevra {
 namespace {
@@ -53,6 +54,43 @@ TEST(ComposeFrame, ShowsTheIndicesInTheirDisplayedColours) {
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(screenWidth * screenHeight));
     EXPECT_EQ(frame[0], 0xFF0000AAU) << "index 0 shows the background";
     EXPECT_EQ(frame[2 * screenWidth + 3], 0xFFFFFF55U);
+}
+
+// A picture drawn again in part: each band of changed rows apart (the image build's hole and
+// peg drawings, far apart, are two), bands with fewer unchanged rows than the gap between
+// them one, as wide as their changes.
+TEST(ChangedBands, BoxEachBandOfChangedRowsAsWideAsItsChanges) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> changed;
+        std::vector<Rect> bands;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{5, 7, 1, 1}}, {{5, 7, 1, 1}}},
+        {"the screen's corners", {{0, 0, 1, 1}, {639, 349, 1, 1}}, {{0, 0, 1, 1}, {639, 349, 1, 1}}},
+        {"one row, far apart", {{10, 3, 1, 1}, {600, 3, 1, 1}}, {{10, 3, 591, 1}}},
+        {"rows a gap of unchanged rows apart", {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}},
+         {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}}},
+        {"rows closer", {{10, 20, 1, 1}, {30, 20 + bandGap, 1, 1}}, {{10, 20, 21, bandGap + 1}}},
+        {"the peg's and the hole's drawings", {{200, 45, 16, 16}, {300, 155, 41, 41}},
+         {{200, 45, 16, 16}, {300, 155, 41, 41}}},
+        {"the whole screen", {{0, 0, screenWidth, screenHeight}}, {{0, 0, screenWidth, screenHeight}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> before(screenWidth * screenHeight, 3);
+        std::vector<std::uint8_t> after = before;
+        for (const Rect& r : c.changed) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    after[static_cast<std::size_t>(y * screenWidth + x)] = 9;
+                }
+            }
+        }
+        EXPECT_EQ(changedBands(before, after), c.bands) << c.what;
+        // Against a screen of one colour, the same as against a screen of it.
+        EXPECT_EQ(bandsUnlike(after, 3), c.bands) << c.what << ", unlike a plain colour";
+    }
 }
 
 // The notice in a narrow window: the verdict first and whole, the path cut from the left at a

@@ -36,9 +36,9 @@ const reader = createScreenReader({
 
 // The game's calls into the page.
 const zevraPage = {
-  showFrame(indices, palette, rects, colour) {
+  showFrame(indices, palette, rects, colour, boxes, plainColour) {
     window.zevra.firstFrameMs ??= performance.now();
-    picture.take(indices, palette, rects, colour);
+    picture.take(indices, palette, rects, colour, boxes, plainColour);
     nextFrame();
   },
   sleep: (milliseconds) => game.sleep(milliseconds),

@@ -1,7 +1,8 @@
 // The picture: enlarged by whole numbers with nearest-neighbour first, then fitted smoothly,
 // so it stays crisp at any size; the typing cursor drawn over it, never into the screen.
-// A frame redraws only the part of the screen that changed (and the cursor's old cells): the
-// whole picture is fitted again only when the canvas changed size or every pixel did.
+// A frame redraws only the parts of the screen that changed (and the cursor's old cells), as
+// the game tells them; a picture drawn whole (the first, a new colour, a canvas of a new size)
+// is its plain colour filled, with the parts that show another drawn over it.
 import { HEIGHT, WIDTH, game } from "./bridge.js";
 
 // A changed part is fitted from this many screen pixels around it, so that the smoothing
@@ -9,6 +10,8 @@ import { HEIGHT, WIDTH, game } from "./bridge.js";
 // it one screen pixel beyond the change, where the smoothing can reach.
 const MARGIN = 4, REACH = 1;
 
+const MOST_PARTS = 16;
+const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
 const cssColour = (rgb) => "#" + rgb.toString(16).padStart(6, "0");
 // A colour 0xRRGGBB as an opaque pixel of an image's words, in this machine's byte order.
 const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
@@ -24,94 +27,60 @@ export function createPicture(visible, counts) {
   // The image's pixels a word each: R, G, B and A in memory order.
   const pixels = new Uint32Array(image.data.buffer);
   const prescaled = document.createElement("canvas");
-  // The screen as last taken, to find what a new one changed.
-  const shown = new Uint8Array(WIDTH * HEIGHT);
-  let shownPalette = [];
+  let palette = [];
   let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
   // What the canvas lacks: everything (true), or the boxes of the screen [x0, y0, x1, y1).
   let stale = true;
   let fittedWidth = 0, fittedHeight = 0, factor = [1, 1];
 
-  // The screen as the game last gave it, taken in at the next frame drawn (off the game's turn).
+  // The screen as the game last gave it, taken in at the next frame drawn (off the game's
+  // turn): the boxes of it that changed since the one drawn and, for a picture drawn whole,
+  // the colour it is drawn over (the boxes are then where it shows another).
   const latest = new Uint8Array(WIDTH * HEIGHT);
-  let latestPalette = [], taken = false;
-
-  // The boxes of the part [x0, y0, x1, y1) of the screen (x0 and x1 multiples of 4) where two
-  // screens' words (four pixels each) are unlike: one for each band of such rows (bands fewer
-  // than GAP rows apart are one), as wide as its unlike words. Two drawings far apart are
-  // fitted apart.
-  const latestWords = new Uint32Array(latest.buffer), shownWords = new Uint32Array(shown.buffer);
-  const plainWords = new Uint32Array(WIDTH * HEIGHT / 4);
-  const ROW_WORDS = WIDTH / 4, GAP = 8;
-  function boxesWhere(words, others, [x0, y0, x1, y1]) {
-    const boxes = [], w0 = x0 / 4, w1 = x1 / 4;
-    let box = null;
-    for (let y = y0; y < y1; ++y) {
-      const row = y * ROW_WORDS;
-      let first = row + w0, last = row + w1 - 1;
-      while (first <= last && words[first] === others[first]) ++first;
-      if (first > last) continue;
-      while (words[last] === others[last]) --last;
-      const left = (first - row) * 4, right = (last - row) * 4 + 4;
-      if (box !== null && y - box[3] < GAP) {
-        box[0] = Math.min(box[0], left); box[2] = Math.max(box[2], right); box[3] = y + 1;
-      } else {
-        box = [left, y, right, y + 1];
-        boxes.push(box);
-      }
-    }
-    return boxes;
-  }
-  const WHOLE = [0, 0, WIDTH, HEIGHT];
-  const changedBoxes = () => boxesWhere(latestWords, shownWords, WHOLE);
+  let taken = false, takenBoxes = [], takenPlain = -1;
+  // The plain colour of the picture drawn last, and the parts that show another.
+  let plain = 0, parts = [];
 
   // A new screen (or only the cursor, when indices is null) from the game.
-  function take(indices, palette, rects, colour) {
+  function take(indices, colours, rects, colour, boxes, plainColour) {
     ++counts.frames;
     if (indices !== null) {
       // A picture replaced before any display frame drew it was never seen.
       if (taken) counts.unseen = (counts.unseen ?? 0) + 1;
       latest.set(indices);
-      latestPalette = Array.from(palette);
+      palette = Array.from(colours);
+      if (plainColour >= 0) { takenPlain = plainColour; takenBoxes = []; }
+      for (let i = 0; i < boxes.length; i += 4)
+        takenBoxes.push([boxes[i], boxes[i + 1], boxes[i + 2] + boxes[i], boxes[i + 3] + boxes[i + 1]]);
       taken = true;
     }
     cursor = { rects: Array.from(rects), colour };
   }
-  // The screen taken since the last frame goes into the picture: what changed of it, or, when
-  // all of it did, its plain colour and the parts that show another.
+  // The screen taken since the last frame goes into the picture: what changed of it, or its
+  // plain colour and the parts that show another.
   function takeIn() {
     taken = false;
-    const samePalette = latestPalette.length === shownPalette.length &&
-      latestPalette.every((rgb, i) => rgb === shownPalette[i]);
-    const changed = samePalette ? changedBoxes() : [WHOLE];
-    if (changed.length === 0) return;
-    const whole = isWhole(changed[0]);
-    shownPalette = latestPalette;
-    if (whole) {
-      shown.set(latest);
-      nativeContext.fillStyle = plainColour();
+    if (takenPlain >= 0) {
+      nativeContext.fillStyle = cssColour(palette[takenPlain & 15]);
       nativeContext.fillRect(0, 0, WIDTH, HEIGHT);
+      plain = takenPlain;
+      parts = takenBoxes;
       stale = true;
+    } else {
+      // A picture drawn in parts since: theirs too (past a few, the box around them all, which
+      // at worst is the whole screen).
+      parts.push(...takenBoxes);
+      if (parts.length > MOST_PARTS) parts = [parts.reduce(union)];
     }
-    const words = latestPalette.map(pixelWord);
-    for (const [x0, y0, x1, y1] of whole ? partsUnlikePlain() : changed) {
-      for (let y = y0; y < y1; ++y) {
-        const row = y * WIDTH;
-        for (let i = row + x0, end = row + x1; i < end; ++i) pixels[i] = words[latest[i] & 15];
-        shown.set(latest.subarray(row + x0, row + x1), row + x0);
-      }
+    const words = palette.map(pixelWord);
+    for (const [x0, y0, x1, y1] of takenBoxes) {
+      for (let y = y0; y < y1; ++y)
+        for (let i = y * WIDTH + x0, end = y * WIDTH + x1; i < end; ++i) pixels[i] = words[latest[i] & 15];
       nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     }
-    if (stale !== true) stale.push(...changed);
-  }
-  const isWhole = ([x0, y0, x1, y1]) => x1 - x0 === WIDTH && y1 - y0 === HEIGHT;
-  // A whole picture is drawn as a plain colour, the colour of the screen's first pixel, with
-  // the parts that show another over it: a plain colour enlarged, or fitted smoothly, is that
-  // colour, and the drawing of the parts is the costly part of a frame.
-  const plainColour = () => cssColour(shownPalette[shown[0] & 15] ?? 0);
-  function partsUnlikePlain() {
-    plainWords.fill(shown[0] * 0x01010101);
-    return boxesWhere(shownWords, plainWords, WHOLE);
+    if (stale !== true) stale.push(...takenBoxes);
+    takenBoxes = [];
+    takenPlain = -1;
   }
 
   // From screen pixels to the canvas's, as the whole picture is fitted.
@@ -164,7 +133,9 @@ export function createPicture(visible, counts) {
       stale = true;
     }
     if (stale === true) {
-      const colour = plainColour(), parts = partsUnlikePlain(), p = prescaled.getContext("2d");
+      // Drawn whole: a plain colour enlarged, or fitted smoothly, is that colour, and only the
+      // parts that show another need the costly drawing.
+      const colour = cssColour(palette[plain & 15] ?? 0), p = prescaled.getContext("2d");
       p.fillStyle = colour;
       p.fillRect(0, 0, prescaled.width, prescaled.height);
       for (const part of parts) prescale(part);

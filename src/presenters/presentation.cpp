@@ -183,6 +183,54 @@ void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
                    [&argb](std::uint8_t index) { return argb[index & 0x0F]; });
 }
 
+namespace {
+
+// The bands of rows where `differs(x, y)` holds somewhere, each as wide as where it holds.
+template <typename Differs>
+std::vector<Rect> bandsWhere(Differs differs) {
+    std::vector<Rect> bands;
+    int lastRow = -bandGap;
+    for (int y = 0; y < screenHeight; ++y) {
+        int left = 0;
+        while (left < screenWidth && !differs(left, y)) {
+            ++left;
+        }
+        if (left == screenWidth) {
+            continue;
+        }
+        int right = screenWidth - 1;
+        while (!differs(right, y)) {
+            --right;
+        }
+        if (!bands.empty() && y - lastRow < bandGap) {
+            Rect& band = bands.back();
+            const int end = std::max(band.x + band.width, right + 1);
+            band.x = std::min(band.x, left);
+            band.width = end - band.x;
+            band.height = y + 1 - band.y;
+        } else {
+            bands.push_back(Rect{left, y, right + 1 - left, 1});
+        }
+        lastRow = y + 1;
+    }
+    return bands;
+}
+
+std::size_t at(int x, int y) {
+    return static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x);
+}
+
+} // namespace
+
+std::vector<Rect> changedBands(std::span<const std::uint8_t> before,
+                               std::span<const std::uint8_t> after) {
+    return bandsWhere([&](int x, int y) { return before[at(x, y)] != after[at(x, y)]; });
+}
+
+std::vector<Rect> bandsUnlike(std::span<const std::uint8_t> pixels, std::uint8_t colour) {
+    return bandsWhere([&](int x, int y) { return pixels[at(x, y)] != colour; });
+}
+
 void CursorBlink::start(bool wanted, Clock::time_point now) {
     wanted_ = wanted;
     on_ = true;

@@ -156,6 +156,16 @@ private:
 // One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
 void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
 
+// What a picture drawn anew in part must draw: the boxes of the screen where its pixels differ
+// from the screen shown before (or, for a picture drawn whole over one colour, from a screen
+// of that colour index). One box for each band of such rows, bands with fewer than bandGap
+// rows between them being one, as wide as its differing pixels: two drawings far apart stay
+// apart.
+inline constexpr int bandGap = 8;
+std::vector<Rect> changedBands(std::span<const std::uint8_t> before,
+                               std::span<const std::uint8_t> after);
+std::vector<Rect> bandsUnlike(std::span<const std::uint8_t> pixels, std::uint8_t colour);
+
 // A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first. A path
 // in it stays whole while it fits: the detail's words before it go first ("cannot write"),
 // then the end of those after it; a path that does not fit is shortened from the left with

@@ -7,12 +7,15 @@ namespace {
 
 // clang-format off
 EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
-                              int cursorCount, const int* cursorRects, int cursorColour), {
+                              int cursorCount, const int* cursorRects, int cursorColour,
+                              int boxCount, const int* boxes, int plainColour), {
     Module.zevraPage.showFrame(indices ? HEAPU8.subarray(indices, indices + 640 * 350) : null,
                                HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
                                HEAP32.subarray(cursorRects >> 2,
                                                (cursorRects >> 2) + 4 * cursorCount),
-                               cursorColour >>> 0);
+                               cursorColour >>> 0,
+                               HEAP32.subarray(boxes >> 2, (boxes >> 2) + 4 * boxCount),
+                               plainColour);
 });
 EM_ASYNC_JS(void, sleepInPage, (int milliseconds), {
     await Module.zevraPage.sleep(milliseconds);
@@ -46,10 +49,13 @@ EM_JS(void, tellPageTheJump, (int from, int over, int into, int pegsLeft), {
 namespace zevra::page {
 
 void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
-               std::span<const int> cursorRects, std::uint32_t cursorColour, bool pictureChanged) {
-    showFrameInPage(pictureChanged ? screen.pixels().data() : nullptr, palette.data(),
+               std::span<const int> cursorRects, std::uint32_t cursorColour,
+               const std::optional<Change>& change) {
+    showFrameInPage(change ? screen.pixels().data() : nullptr, palette.data(),
                     static_cast<int>(cursorRects.size() / 4), cursorRects.data(),
-                    static_cast<int>(cursorColour));
+                    static_cast<int>(cursorColour),
+                    change ? static_cast<int>(change->boxes.size() / 4) : 0,
+                    change ? change->boxes.data() : nullptr, change ? change->plainColour : -1);
 }
 
 void sleep(int milliseconds) {

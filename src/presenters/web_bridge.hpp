@@ -7,9 +7,11 @@
 #include "platform/screen.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zevra::page {
 
@@ -25,9 +27,17 @@ struct State {
 
 // The game's calls into the page (Module.zevraPage in the page).
 // A frame: the screen's indices (only when the picture changed), its 16 colours as 0xRRGGBB,
-// the typing cursor's bands in screen pixels and their colour.
+// the typing cursor's bands in screen pixels and their colour; and, when the picture changed,
+// the boxes of it to draw again (x, y, width, height, in screen pixels) and, for a picture to
+// be drawn whole, the colour index it is drawn over (else -1): then the boxes are the parts
+// unlike that colour.
+struct Change {
+    std::vector<int> boxes;
+    int plainColour = -1;
+};
 void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
-               std::span<const int> cursorRects, std::uint32_t cursorColour, bool pictureChanged);
+               std::span<const int> cursorRects, std::uint32_t cursorColour,
+               const std::optional<Change>& change);
 // Sleeps until the page has news for the game (a key, a tap) or the time is up (never, for a
 // negative time); the page runs meanwhile.
 void sleep(int milliseconds);

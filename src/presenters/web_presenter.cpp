@@ -139,6 +139,30 @@ void WebPresenter::turnGiven() {
     keysSinceTurn_ = 0;
 }
 
+// What the page draws of a new picture: the bands that changed since the one it shows, or,
+// when its colours or all of it changed, the picture whole, over the colour of its first pixel.
+page::Change WebPresenter::changeShown(const Screen& screen,
+                                       const std::array<std::uint32_t, colourIndices>& palette) {
+    const std::vector<std::uint8_t>& pixels = screen.pixels();
+    std::vector<Rect> bands;
+    page::Change change;
+    if (!presentedPixels_.empty() && palette == presentedPalette_) {
+        bands = changedBands(presentedPixels_, pixels);
+    }
+    const Rect whole{0, 0, screenWidth, screenHeight};
+    if (presentedPixels_.empty() || palette != presentedPalette_ ||
+        (bands.size() == 1 && bands.front() == whole)) {
+        change.plainColour = pixels.front();
+        bands = bandsUnlike(pixels, pixels.front());
+    }
+    for (const Rect& band : bands) {
+        change.boxes.insert(change.boxes.end(), {band.x, band.y, band.width, band.height});
+    }
+    presentedPixels_ = pixels;
+    presentedPalette_ = palette;
+    return change;
+}
+
 void WebPresenter::present(const Screen& screen) {
     if (presentListener_) {
         presentListener_(screen);
@@ -160,9 +184,12 @@ void WebPresenter::present(const Screen& screen) {
             rects.insert(rects.end(), {band.x, band.y, band.width, band.height});
         }
     }
+    std::optional<page::Change> change;
+    if (presentedRevision_ != screen.revision()) {
+        change = changeShown(screen, palette);
+    }
     page::showFrame(screen, palette, rects,
-                    cursor ? palette[static_cast<std::size_t>(cursor->colour)] : 0,
-                    presentedRevision_ != screen.revision());
+                    cursor ? palette[static_cast<std::size_t>(cursor->colour)] : 0, change);
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
 }

@@ -8,10 +8,12 @@
 #include "presenters/presentation.hpp"
 #include "presenters/web_bridge.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zevra {
 
@@ -56,6 +58,8 @@ private:
     // Shows the screen and sleeps until the page has news or the time (if any) is up.
     void sleepUntil(const Screen& screen, std::optional<Clock::time_point> until);
     void present(const Screen& screen);
+    page::Change changeShown(const Screen& screen,
+                             const std::array<std::uint32_t, colourIndices>& palette);
     void turnGiven();
     // The kept game's keys have run out at this wait: the player takes over.
     void replayEnded(const Screen& screen);
@@ -63,6 +67,9 @@ private:
     std::function<page::State()> state_;
     std::function<void(const Screen&)> presentListener_;
     std::optional<std::uint64_t> presentedRevision_;
+    // The picture the page was last given, and its colours.
+    std::vector<std::uint8_t> presentedPixels_;
+    std::array<std::uint32_t, colourIndices> presentedPalette_{};
     std::optional<TypingCursor> presentedCursor_;
     CursorBlink blink_;
     Clock::time_point lastTurn_ = Clock::now();
