@@ -157,8 +157,15 @@ async function unusualOpenings({ browser, origin, fail }) {
     if (!reached) fail(`a page ${what} stopped its opening after ${frames} frames`);
     if (what.startsWith("resized") && unseen > 0) fail(`a page ${what} never drew ${unseen} of its ${frames} frames`);
     if (what.startsWith("looked")) {
+      // And drawn whole again at two new sizes, from the parts the game told since the
+      // picture it drew whole.
+      for (const viewport of [{ width: 500, height: 700 }, { width: 900, height: 500 }]) {
+        await page.setViewportSize(viewport);
+        await page.waitForFunction((w) => window.innerWidth === w && window.zevra.counts.layouts > 1, viewport.width);
+        await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+      }
       const worst = await page.evaluate(() => window.worstFrame);
-      if (drawnWrong(worst)) fail(`at the opening's frame ${worst.frame} the canvas differs from the whole picture fitted at ${worst.differing} channels, by up to ${worst.most}`);
+      if (drawnWrong(worst)) fail(`after frame ${worst.frame} of the page the canvas differs from the whole picture fitted at ${worst.differing} channels, by up to ${worst.most}`);
     }
     await page.close();
   }
