@@ -157,8 +157,10 @@ async function unusualOpenings({ browser, origin, fail }) {
     if (!reached) fail(`a page ${what} stopped its opening after ${frames} frames`);
     if (what.startsWith("resized") && unseen > 0) fail(`a page ${what} never drew ${unseen} of its ${frames} frames`);
     if (what.startsWith("looked")) {
-      // And drawn whole again at two new sizes, from the parts the game told since the
-      // picture it drew whole.
+      // And, with the board drawn, whole again at two new sizes, from the parts the game told
+      // since the picture it drew whole.
+      await page.keyboard.type("1\n");
+      await page.waitForFunction(() => window.zevra.game.state.step === 2); // the source hole
       for (const viewport of [{ width: 500, height: 700 }, { width: 900, height: 500 }]) {
         await page.setViewportSize(viewport);
         await page.waitForFunction((w) => window.innerWidth === w && window.zevra.counts.layouts > 1, viewport.width);
