@@ -68,14 +68,20 @@ TEST(ChangedBands, BoxEachBandOfChangedRowsAsWideAsItsChanges) {
     const Case cases[] = {
         {"nothing", {}, {}},
         {"one pixel", {{5, 7, 1, 1}}, {{5, 7, 1, 1}}},
-        {"the screen's corners", {{0, 0, 1, 1}, {639, 349, 1, 1}}, {{0, 0, 1, 1}, {639, 349, 1, 1}}},
+        {"the screen's corners",
+         {{0, 0, 1, 1}, {639, 349, 1, 1}},
+         {{0, 0, 1, 1}, {639, 349, 1, 1}}},
         {"one row, far apart", {{10, 3, 1, 1}, {600, 3, 1, 1}}, {{10, 3, 591, 1}}},
-        {"rows a gap of unchanged rows apart", {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}},
+        {"rows a gap of unchanged rows apart",
+         {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}},
          {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}}},
         {"rows closer", {{10, 20, 1, 1}, {30, 20 + bandGap, 1, 1}}, {{10, 20, 21, bandGap + 1}}},
-        {"the peg's and the hole's drawings", {{200, 45, 16, 16}, {300, 155, 41, 41}},
+        {"the peg's and the hole's drawings",
+         {{200, 45, 16, 16}, {300, 155, 41, 41}},
          {{200, 45, 16, 16}, {300, 155, 41, 41}}},
-        {"the whole screen", {{0, 0, screenWidth, screenHeight}}, {{0, 0, screenWidth, screenHeight}}},
+        {"the whole screen",
+         {{0, 0, screenWidth, screenHeight}},
+         {{0, 0, screenWidth, screenHeight}}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> before(screenWidth * screenHeight, 3);
