@@ -95,8 +95,12 @@ export function createPicture(visible, counts) {
     }
     return boxes;
   }
-  // The enlarged screen's part [x0, y0, x1, y1) made again from the screen.
-  function prescale([x0, y0, x1, y1]) {
+  // The enlarged screen's part [x0, y0, x1, y1) made again from the screen, with the margin
+  // a fit of it reads: the enlargement holds what a fit reads wherever it reads, and needs no
+  // filling where nothing is fitted.
+  function prescale([bx0, by0, bx1, by1]) {
+    const x0 = Math.max(0, bx0 - MARGIN), y0 = Math.max(0, by0 - MARGIN);
+    const x1 = Math.min(WIDTH, bx1 + MARGIN), y1 = Math.min(HEIGHT, by1 + MARGIN);
     const [px, py] = factor, p = prescaled.getContext("2d");
     p.imageSmoothingEnabled = false;
     p.drawImage(native, x0, y0, x1 - x0, y1 - y0, x0 * px, y0 * py, (x1 - x0) * px, (y1 - y0) * py);
@@ -132,27 +136,24 @@ export function createPicture(visible, counts) {
       fittedWidth = visible.width; fittedHeight = visible.height;
       stale = true;
     }
+    // The parts to fit again: all of them when drawn whole (over the plain colour: a plain
+    // colour fitted smoothly is that colour, and only the parts that show another need the
+    // costly drawing), else what changed and the cursor's old cells.
+    let again = parts;
     if (stale === true) {
-      // Drawn whole: a plain colour enlarged, or fitted smoothly, is that colour, and only the
-      // parts that show another need the costly drawing.
-      const colour = cssColour(palette[plain & 15] ?? 0), p = prescaled.getContext("2d");
-      p.fillStyle = colour;
-      p.fillRect(0, 0, prescaled.width, prescaled.height);
-      for (const part of parts) prescale(part);
-      v.fillStyle = colour;
+      v.fillStyle = cssColour(palette[plain & 15] ?? 0);
       v.fillRect(0, 0, visible.width, visible.height);
-      for (const part of parts) fit(v, part);
     } else {
-      // Every part enlarged before any is fitted: the smooth fit reads the enlargement as a
-      // whole, made ready once after each change to it.
-      for (const box of stale) prescale(box);
-      for (const box of stale) fit(v, box);
-      // The cursor's old cells come back from the picture.
+      again = [...stale];
       for (let i = 0; i < shownCursor.rects.length; i += 4) {
         const [x, y, w, h] = shownCursor.rects.slice(i, i + 4);
-        if (w > 0 && h > 0) fit(v, [x, y, x + w, y + h]);
+        if (w > 0 && h > 0) again.push([x, y, x + w, y + h]);
       }
     }
+    // Every part enlarged before any is fitted: the smooth fit reads the enlargement as a
+    // whole, made ready once after each change to it.
+    for (const part of again) prescale(part);
+    for (const part of again) fit(v, part);
     stale = [];
     v.fillStyle = cssColour(cursor.colour);
     for (const [x, y, w, h] of cursorBoxes(cursor.rects)) v.fillRect(x, y, w, h);
