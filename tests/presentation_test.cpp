@@ -71,6 +71,8 @@ TEST(ChangedBands, BoxEachBandOfChangedRowsAsWideAsItsChanges) {
         {"the screen's corners",
          {{0, 0, 1, 1}, {639, 349, 1, 1}},
          {{0, 0, 1, 1}, {639, 349, 1, 1}}},
+        // The rows are compared a word of eight pixels at a time: changes at a word's edges.
+        {"across words' edges", {{7, 9, 2, 1}, {631, 9, 2, 1}}, {{7, 9, 626, 1}}},
         {"one row, far apart", {{10, 3, 1, 1}, {600, 3, 1, 1}}, {{10, 3, 591, 1}}},
         {"rows a gap of unchanged rows apart",
          {{10, 20, 1, 1}, {30, 21 + bandGap, 1, 1}},

@@ -1,6 +1,8 @@
 #include "presenters/presentation.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -185,23 +187,52 @@ void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
 
 namespace {
 
-// The bands of rows where `differs(x, y)` holds somewhere, each as wide as where it holds.
-template <typename Differs>
-std::vector<Rect> bandsWhere(Differs differs) {
+// Where one row of pixels differs from another: its first and last differing columns, or none.
+// Whole words are compared first, since most rows of a frame do not change at all.
+std::optional<std::pair<int, int>> differingColumns(const std::uint8_t* row,
+                                                    const std::uint8_t* other) {
+    constexpr int word = sizeof(std::uint64_t);
+    static_assert(screenWidth % word == 0);
+    const auto wordsDiffer = [&](int x) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, row + x, word);
+        std::memcpy(&b, other + x, word);
+        return a != b;
+    };
+    int left = 0;
+    while (left < screenWidth && !wordsDiffer(left)) {
+        left += word;
+    }
+    if (left == screenWidth) {
+        return std::nullopt;
+    }
+    int right = screenWidth - word;
+    while (!wordsDiffer(right)) {
+        right -= word;
+    }
+    right += word - 1;
+    while (row[left] == other[left]) {
+        ++left;
+    }
+    while (row[right] == other[right]) {
+        --right;
+    }
+    return std::pair{left, right};
+}
+
+// The bands of rows that differ from `otherRow(y)`, each as wide as where they differ.
+template <typename OtherRow>
+std::vector<Rect> bandsDiffering(std::span<const std::uint8_t> pixels, OtherRow otherRow) {
     std::vector<Rect> bands;
     int lastRow = -bandGap;
     for (int y = 0; y < screenHeight; ++y) {
-        int left = 0;
-        while (left < screenWidth && !differs(left, y)) {
-            ++left;
-        }
-        if (left == screenWidth) {
+        const auto columns = differingColumns(
+            pixels.data() + static_cast<std::size_t>(y) * screenWidth, otherRow(y));
+        if (!columns) {
             continue;
         }
-        int right = screenWidth - 1;
-        while (!differs(right, y)) {
-            --right;
-        }
+        const auto [left, right] = *columns;
         if (!bands.empty() && y - lastRow < bandGap) {
             Rect& band = bands.back();
             const int end = std::max(band.x + band.width, right + 1);
@@ -216,19 +247,18 @@ std::vector<Rect> bandsWhere(Differs differs) {
     return bands;
 }
 
-std::size_t at(int x, int y) {
-    return static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x);
-}
-
 } // namespace
 
 std::vector<Rect> changedBands(std::span<const std::uint8_t> before,
                                std::span<const std::uint8_t> after) {
-    return bandsWhere([&](int x, int y) { return before[at(x, y)] != after[at(x, y)]; });
+    return bandsDiffering(
+        after, [&](int y) { return before.data() + static_cast<std::size_t>(y) * screenWidth; });
 }
 
 std::vector<Rect> bandsUnlike(std::span<const std::uint8_t> pixels, std::uint8_t colour) {
-    return bandsWhere([&](int x, int y) { return pixels[at(x, y)] != colour; });
+    std::array<std::uint8_t, screenWidth> plainRow{};
+    plainRow.fill(colour);
+    return bandsDiffering(pixels, [&](int) { return plainRow.data(); });
 }
 
 void CursorBlink::start(bool wanted, Clock::time_point now) {
