@@ -2,7 +2,8 @@
 // changed, every picture of it is drawn at a display frame (hidden or resized meanwhile too),
 // and what the canvas shows then is what fitting the whole picture shows; the time to
 // the blank-hole prompt at a pixel ratio of 3 with the CPU slowed 4 times, beside a pixel
-// ratio of 1 at full speed, and the opening's longest task, printed (never a check).
+// ratio of 1 at full speed and at the same slowdown, and the opening's longest task, printed
+// (never a check).
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
 
@@ -89,8 +90,11 @@ export async function openingChecks({ browser, origin, fail }) {
   };
   // A first opening compiles the game and fills the caches; both measured ones come after it.
   await opening(1, 1);
-  const desktopLike = await opening(1, 1), phone = await opening(3, 4);
-  for (const [what, run] of [["at pixel ratio 1", desktopLike], ["at pixel ratio 3, 4x slower", phone]]) {
+  // Beside them, pixel ratio 1 slowed as much: what the slowdown alone costs, apart from the
+  // phone's pixels.
+  const desktopLike = await opening(1, 1), phone = await opening(3, 4), slowedOnly = await opening(1, 4);
+  for (const [what, run] of [["at pixel ratio 1", desktopLike], ["at pixel ratio 3, 4x slower", phone],
+                             ["at pixel ratio 1, 4x slower", slowedOnly]]) {
     // The whole picture is fitted at a layout only; every other frame redraws its change.
     if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
     if (run.fitted > run.area * (run.pictures + run.frames / 4))
@@ -107,7 +111,9 @@ export async function openingChecks({ browser, origin, fail }) {
   console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${figures(desktopLike)} after ` +
               `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
               `${(phone.promptMs / desktopLike.promptMs).toFixed(2)} times; ${phone.frames} frames, the whole ` +
-              `picture fitted ${phone.pictures} times`);
+              `picture fitted ${phone.pictures} times. At pixel ratio 1 with the CPU 4 times slower, ` +
+              `${figures(slowedOnly)}: the slowdown alone ${(slowedOnly.promptMs / desktopLike.promptMs).toFixed(2)} ` +
+              `times, the phone's pixels under it ${(phone.promptMs / slowedOnly.promptMs).toFixed(2)} times`);
 }
 
 // A page hidden from its start, or hidden during the opening, draws no frames: its display
