@@ -526,10 +526,26 @@ scenario_small_desktops() {
     done
 }
 
+# The first picture the window shows is the title's first, fitted at 4:3 to the window as it
+# shows: in full screen, and in a window that a small desktop's room has it placed anew as it
+# shows (its first picture drawn while it mapped is drawn again at the size it came to).
+scenario_first_picture() {
+    "$zevra" --headless --keys /dev/null --dump-frames "$work/frames" || [ $? -eq 3 ]
+    for desktop in 1024x768 1600x1200; do
+        use_display "$desktop"
+        for start in --windowed ""; do
+            # shellcheck disable=SC2086 # the start's option, or none: full screen
+            "$probe" first-picture "$work/frames/00001.png" "$zevra" $start --count-rate 1 \
+                >"$work/first" ||
+                fail "the first picture at $desktop ${start:-in full screen}: $(cat "$work/first")"
+        done
+    done
+}
+
 for name in "$@"; do
     test_name="window test, $name"
-    # Every scenario but the one of small desktops starts on the 1600 x 1200 screen.
-    [ "$name" = small_desktops ] || use_display
+    # Every scenario but those of small desktops starts on the 1600 x 1200 screen.
+    case "$name" in small_desktops | first_picture) ;; *) use_display ;; esac
     "scenario_$name"
     echo "window test, $name: passed"
 done

@@ -16,14 +16,18 @@
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
 //       prints how it ended
+//   x11_probe first-picture HEADLESS.png PROGRAM... runs PROGRAM: the first picture its window
+//       shows (the first drawing that is not all black) shows the dump, at 4:3
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
 #include "presenters/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
+#include "x11_watch.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 #ifdef ZEVRA_PROBE_SCREEN_SAVER
 #include <X11/extensions/scrnsaver.h>
@@ -363,6 +367,74 @@ int close(Display* display, Window window) {
     return 0;
 }
 
+// The window's first picture, looked at each time the X server says the window was drawn:
+// the first look that finds a pixel that is not black is matched with the dump. Each look holds
+// the server for itself, so that the program draws nothing meanwhile: a picture the window
+// showed even for a moment is the one looked at, however soon another follows.
+int firstPicture(const char* dumpPath, char** program) {
+    const auto dump = zevra::testing::readIndexedPng(dumpPath);
+    if (!dump) {
+        std::fprintf(stderr, "x11_probe: cannot read %s\n", dumpPath);
+        return 2;
+    }
+    Display* display = watch::openDisplay("x11_probe");
+    if (display == nullptr) {
+        return 2;
+    }
+    int damageEvent = 0;
+    int damageError = 0;
+    if (XDamageQueryExtension(display, &damageEvent, &damageError) == 0) {
+        std::fprintf(stderr, "x11_probe: the X server has no DAMAGE extension\n");
+        XCloseDisplay(display);
+        return 2;
+    }
+    const watch::Started started = watch::startAndFindWindow(display, program);
+    if (started.window == 0) {
+        std::printf("the program ended before its window showed\n");
+        XCloseDisplay(display);
+        return 1;
+    }
+    const Damage damage = XDamageCreate(display, started.window, XDamageReportNonEmpty);
+    XSync(display, False);
+    const auto lit = [](const Shot& shot) {
+        return std::any_of(shot.pixels.begin(), shot.pixels.end(), [](const zevra::Rgb& pixel) {
+            return !near(pixel, zevra::Rgb{0, 0, 0});
+        });
+    };
+    Shot shot;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 2;
+    for (;;) {
+        shot = Shot{};
+        XGrabServer(display);
+        const bool grabbed = grab(display, started.window, shot);
+        XUngrabServer(display);
+        XFlush(display);
+        if (grabbed && lit(shot)) {
+            status = match(shot, *dump);
+            break;
+        }
+        // Until the next drawing: the first was black, or came before the look.
+        XEvent event;
+        do {
+            while (XPending(display) == 0) {
+                pollfd connection{ConnectionNumber(display), POLLIN, 0};
+                if (poll(&connection, 1, 100) == 0 && std::chrono::steady_clock::now() > giveUp) {
+                    std::printf("no picture 10 s after the window showed\n");
+                    XDamageDestroy(display, damage);
+                    watch::stop(display, started.child);
+                    return 1;
+                }
+            }
+            XNextEvent(display, &event);
+        } while (event.type != damageEvent + XDamageNotify);
+        XDamageSubtract(display, damage, None, None);
+    }
+    XDamageDestroy(display, damage);
+    watch::stop(display, started.child);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -392,6 +464,9 @@ int main(int argc, char** argv) {
     }
     if (command == "signal-after" && argc >= 5) {
         return signalAfter(std::atoi(argv[2]), std::atoi(argv[3]), argv + 4);
+    }
+    if (command == "first-picture" && argc >= 4) {
+        return firstPicture(argv[2], argv + 3);
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
