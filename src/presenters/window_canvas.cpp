@@ -162,11 +162,25 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     SDL_RendererInfo info{};
     softwareRenderer_ =
         SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
+    // SDL only reads the pixels; its interface is not const-correct.
+    if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
+            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)}) {
+        SDL_SetWindowIcon(window_.get(), icon.get());
+    }
+    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
+    fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
+    // All the window manager reads as it maps the window is set: on X11 the map is asked for
+    // now, and carried out while the first picture is drawn; the window is shown as that
+    // picture is presented (showWindow).
+    x11::requestMap(window_.get());
+    toShow_ = StartPlace{display, placed, settings.fullScreen, fullScreenByState};
 #ifdef __linux__
     // The software renderer draws into the window's surface, fresh shared memory of the
-    // monitor's size in full screen: its pages are touched while the window shows, since the
-    // first picture would otherwise wait 5 to 7 ms on them. A start in a window may change its
-    // size as it is placed, which makes a new surface: there the first picture pays.
+    // monitor's size in full screen: its pages are touched while the window maps and the first
+    // picture's enlargement is made, since the first picture would otherwise wait 5 to 7 ms on
+    // them. A start in a window may change its size as it is placed, which makes a new
+    // surface: there the first picture pays.
     if (softwareRenderer_ && fullScreenByState) {
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
             surfaceTouch_ =
@@ -174,24 +188,23 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         }
     }
 #endif
-    // SDL only reads the pixels; its interface is not const-correct.
-    if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
-            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)}) {
-        SDL_SetWindowIcon(window_.get(), icon.get());
-    }
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
     }
-    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
-    fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
+}
+
+// The window shown as its first picture is presented, once mapped, and placed whole on the
+// desktop once the window manager's frame is known.
+void WindowCanvas::showWindow() {
+    const StartPlace start = *toShow_;
+    toShow_.reset();
     SDL_ShowWindow(window_.get());
-    if (fullScreenByState && !fullScreenByState_) {
+    if (start.fullScreenByState && !fullScreenByState_) {
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    if (!settings.fullScreen) {
-        fitToDesktop(display, placed);
+    if (!start.fullScreen) {
+        fitToDesktop(start.display, start.placed);
     }
     SDL_StartTextInput();
 }

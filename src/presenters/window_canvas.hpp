@@ -24,8 +24,8 @@ namespace zevra {
 
 class WindowCanvas {
 public:
-    // Opens the display and shows the window. Ends the program (status 2) when it cannot,
-    // with everything it made freed.
+    // Opens the display and the window, which shows with the first picture presented. Ends
+    // the program (status 2) when it cannot, with everything it made freed.
     explicit WindowCanvas(const WindowSettings& settings);
 
     // Shows the screen with that cursor, unless the window already shows exactly that.
@@ -76,6 +76,7 @@ private:
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
     void fitToDesktop(int display, const Rect& placed);
+    void showWindow();
     void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
     void drawingMayBegin();
     bool copyWhole(SDL_Texture* source, SDL_Texture* target);
@@ -123,6 +124,14 @@ private:
     // The window's surface, touched while the window shows; done before the first drawing.
     PageToucher surfaceTouch_;
 #endif
+    // Where the window starts, until it is shown with the first picture.
+    struct StartPlace {
+        int display = 0;
+        Rect placed;
+        bool fullScreen = false;
+        bool fullScreenByState = false;
+    };
+    std::optional<StartPlace> toShow_;
     // In full screen by the window's own state, which SDL does not know of (X11's start).
     bool fullScreenByState_ = false;
     bool windowChanged_ = true;

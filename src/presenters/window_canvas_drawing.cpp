@@ -88,7 +88,6 @@ void WindowCanvas::drawNotice(const Rect& target) {
 }
 
 void WindowCanvas::present(const Screen& screen, const std::optional<TypingCursor>& cursor) {
-    drawingMayBegin();
     if (!windowChanged_ && cursor == presentedCursor_ && presentedRevision_ == screen.revision()) {
         return;
     }
@@ -97,12 +96,16 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
     const bool overlaid = notice_ || keypadShown_ || highlight_;
-    if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid &&
-        presentBlink(screen, cursor, target)) {
-        return;
+    if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid) {
+        drawingMayBegin();
+        if (presentBlink(screen, cursor, target)) {
+            return;
+        }
     }
     // A new picture goes from its whole-number enlargement straight into the window; the
     // window-sized one is made only when a blink or a redraw of the same picture can use it.
+    // (Both are made before the window's surface is drawn into, which the start may still be
+    // touching.)
     SDL_Texture* picture = screenTexture_.get();
     if (fittedHolds(screen, target)) {
         picture = fitted_.get();
@@ -111,6 +114,7 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     } else {
         uploadScreen(screen);
     }
+    drawingMayBegin();
     fillBars(target, outputWidth, outputHeight);
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
     SDL_RenderCopy(renderer_.get(), picture, nullptr, &destination);
@@ -125,6 +129,20 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     }
     if (cursor) {
         drawCursor(screen, *cursor, target);
+    }
+    if (toShow_) {
+        // The first picture, drawn while the window mapped. Placed or sized anew as it showed,
+        // the window is drawn again at the size it has.
+        windowChanged_ = false;
+        showWindow();
+        int shownWidth = 0;
+        int shownHeight = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &shownWidth, &shownHeight);
+        if (windowChanged_ || shownWidth != outputWidth || shownHeight != outputHeight) {
+            windowChanged_ = true;
+            present(screen, cursor);
+            return;
+        }
     }
     SDL_RenderPresent(renderer_.get());
     presentedRevision_ = screen.revision();

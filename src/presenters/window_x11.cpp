@@ -60,6 +60,18 @@ bool mapInFullScreen(SDL_Window* window) {
     return true;
 }
 
+bool requestMap(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* mapRaised = xlib<decltype(XMapRaised)>("XMapRaised");
+    auto* flush = xlib<decltype(XFlush)>("XFlush");
+    if (!target || mapRaised == nullptr || flush == nullptr) {
+        return false;
+    }
+    mapRaised(target->display, target->window);
+    flush(target->display);
+    return true;
+}
+
 bool leaveFullScreen(SDL_Window* window) {
     const auto target = xWindowOf(window);
     auto* internAtom = xlib<decltype(XInternAtom)>("XInternAtom");
@@ -102,6 +114,10 @@ void onDisplayLost(void (*lost)(int error)) {
 #else
 
 bool mapInFullScreen(SDL_Window*) {
+    return false;
+}
+
+bool requestMap(SDL_Window*) {
     return false;
 }
 

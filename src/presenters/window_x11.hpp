@@ -12,6 +12,11 @@ namespace zevra::x11 {
 // The window, not yet shown, asks to map in full screen. False when it cannot ask (not X11).
 bool mapInFullScreen(SDL_Window* window);
 
+// The window, not yet shown, asks to be mapped and goes on at once: the window manager frames
+// and maps it while the first picture is drawn, and SDL_ShowWindow then finds it mapped, or
+// waits for the rest. False when it cannot ask (not X11).
+bool requestMap(SDL_Window* window);
+
 // A window in full screen by its own state asks the window manager to leave it.
 bool leaveFullScreen(SDL_Window* window);
 
