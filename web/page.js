@@ -34,6 +34,9 @@ const reader = createScreenReader({
   textLines: () => band.lines,
 });
 
+let promptReached;
+const firstPrompt = new Promise((reached) => { promptReached = reached; });
+
 // The game's calls into the page.
 const zevraPage = {
   showFrame(indices, palette, rects, colour, boxes, plainColour) {
@@ -50,6 +53,7 @@ const zevraPage = {
       // What it took to get here: a kept game replayed sleeps not once and shows one frame.
       window.zevra.beforeFirstPrompt = { sleeps: game.sleeps, frames: counts.frames };
       window.zevra.firstPromptMs = performance.now();
+      promptReached();
     }
     reader.stateShown();
     band.stateShown(game.state);
@@ -337,6 +341,7 @@ const updates = watchForUpdates({
   notice: document.getElementById("update"), button: document.getElementById("update-now"),
   gameInProgress: () => kept.keys.length > 0 ||
     [STEP.source, STEP.destination, STEP.replay].includes(game.state.step),
+  loaded: firstPrompt,
 });
 keypad.show(keypad.shown);
 showCoach(coachOn);

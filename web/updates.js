@@ -5,7 +5,10 @@
 // game started while a new build waits starts in it.
 const INSTALL_WAIT_MS = 10000;
 
-export function watchForUpdates({ notice, button, gameInProgress }) {
+// The worker is registered once `loaded` settles (the game's first prompt): by then the page's
+// own loads are over, the browser's icon among them, so that the worker's first install finds
+// each file in the browser's cache rather than racing the browser to the network for one.
+export function watchForUpdates({ notice, button, gameInProgress, loaded }) {
   const reload = () => location.reload();
   const none = { check() {}, startAfreshIfNew: () => false, startAfresh: reload };
   if (!("serviceWorker" in navigator && location.protocol.startsWith("http"))) return none;
@@ -28,7 +31,7 @@ export function watchForUpdates({ notice, button, gameInProgress }) {
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "visible") check();
   });
-  navigator.serviceWorker.register("sw.js").then((registered) => {
+  loaded.then(() => navigator.serviceWorker.register("sw.js")).then((registered) => {
     registration = registered;
     const waitingOnce = (worker) => worker.addEventListener("statechange", () => {
       if (worker.state === "installed" && navigator.serviceWorker.controller) newVersionReady(worker);
