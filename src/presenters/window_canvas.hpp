@@ -121,7 +121,8 @@ private:
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
 #ifdef __linux__
-    // The window's surface, touched while the window shows; done before the first drawing.
+    // The window's surface, touched while the first picture's enlargement is made; done before
+    // anything is drawn into the window.
     PageToucher surfaceTouch_;
 #endif
     // Where the window starts, until it is shown with the first picture.

@@ -104,8 +104,7 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     }
     // A new picture goes from its whole-number enlargement straight into the window; the
     // window-sized one is made only when a blink or a redraw of the same picture can use it.
-    // (Both are made before the window's surface is drawn into, which the start may still be
-    // touching.)
+    // (Made before the window's surface is drawn into, which the start may still be touching.)
     SDL_Texture* picture = screenTexture_.get();
     if (fittedHolds(screen, target)) {
         picture = fitted_.get();
