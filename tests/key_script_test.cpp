@@ -230,5 +230,32 @@ TEST(KeyScript, TheDocsNameEveryNamedKeyAndNoOther) {
     }
 }
 
+// A failing check names what it compares: keys as a script writes them, places by their
+// fields, steps by name; never "{ 2-byte object <0D-00> }".
+TEST(FailingChecks, ShowTheGamesValuesByName) {
+    const struct {
+        std::string printed;
+        std::string expected;
+    } cases[] = {
+        {::testing::PrintToString(keys::enter), "{Enter}"},
+        {::testing::PrintToString(Key::typed('5')), "5"},
+        {::testing::PrintToString(Key::typed('{')), "{{"},
+        {::testing::PrintToString(keys::function(12)), "{F12}"},
+        {::testing::PrintToString(Key::extended(3)), "{character 0x00, scan code 3}"},
+        {::testing::PrintToString(std::vector<Key>{Key::typed('1'), keys::enter}),
+         "{ 1, {Enter} }"},
+        {::testing::PrintToString(Point{3, 4}), "(3, 4)"},
+        {::testing::PrintToString(Rect{1, 2, 640, 480}), "640x480 at (1, 2)"},
+        {::testing::PrintToString(FocusItem{Rect{0, 0, 40, 30}, {Key::typed('7')}}),
+         "40x30 at (0, 0) typing \"7\""},
+        {::testing::PrintToString(Direction::left), "left"},
+        {::testing::PrintToString(Step::askSourceHole), "askSourceHole"},
+        {::testing::PrintToString(Phase::replay), "replay"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.printed, c.expected);
+    }
+}
+
 } // namespace
 } // namespace zevra

@@ -3,13 +3,38 @@
 #include "presenters/key_script.hpp"
 #include "presenters/window_input.hpp"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace zevra {
+
+// What an event asked for, by name, in a failing check.
+void PrintTo(WindowInput::Action action, std::ostream* out) {
+    constexpr auto names = std::to_array<std::string_view>(
+        {"nothing", "type", "click", "toggleFullScreen", "screenshot", "quit", "redraw", "padMove",
+         "padChoose", "padType", "padAdded", "padRemoved"});
+    static_assert(names.size() == static_cast<std::size_t>(WindowInput::Action::padRemoved) + 1);
+    *out << names.at(static_cast<std::size_t>(action));
+}
+
+void PrintTo(const WindowInput& input, std::ostream* out) {
+    PrintTo(input.action, out);
+    *out << " keys \"";
+    for (const Key key : input.keys) {
+        PrintTo(key, out);
+    }
+    *out << "\" at ";
+    PrintTo(input.at, out);
+    *out << (input.byFinger ? " by finger" : "") << " towards ";
+    PrintTo(input.towards, out);
+    *out << " device " << input.device;
+}
+
 namespace {
 
 SDL_Event keyDown(SDL_Keycode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
@@ -54,6 +79,17 @@ std::string typedText(const WindowInput& input) {
 }
 
 using Action = WindowInput::Action;
+
+// A failing check names what an event asked for, not its bytes.
+TEST(WindowInput, AFailingCheckShowsWhatTheEventAskedFor) {
+    WindowInput input;
+    input.action = Action::type;
+    input.keys = {Key::typed('4'), keys::enter};
+    input.at = Point{10, 20};
+    EXPECT_EQ(::testing::PrintToString(input),
+              "type keys \"4{Enter}\" at (10, 20) towards up device 0");
+    EXPECT_EQ(::testing::PrintToString(Action::padChoose), "padChoose");
+}
 
 // Every key a key script can name, pressed in the window as SDL names it: the game's key, or
 // the window's own command for the two keys the window keeps.
