@@ -27,11 +27,17 @@ wait_until() {
 
 display_server=""
 window_manager=""
+# The window manager has taken the display once it names its check window on the root, after
+# it has set up everything a client's window meets (EWMH's _NET_SUPPORTING_WM_CHECK).
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
 start_window_manager() {
-    # Full screen is the window manager's to grant, so the tests run one.
+    # Full screen is the window manager's to grant, so the tests run one; a window mapped
+    # before it runs would be placed by nobody.
     openbox --sm-disable >/dev/null 2>&1 &
     window_manager=$!
-    sleep 0.5
+    wait_until window_manager_running || fail "the window manager did not start"
 }
 
 start_display() {
