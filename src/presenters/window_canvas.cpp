@@ -400,11 +400,13 @@ void WindowCanvas::toggleFullScreen() {
         if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_BORDERLESS) != 0) {
             // A start in full screen had no frame: the window it leaves for gets one.
             SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+            // Made resizable again: a window that was borderless keeps a fixed size otherwise
+            // on some systems (Windows among them, where the style is set anew). Only then:
+            // a window manager frames a fixed-size window for a moment without its resize
+            // handle, and the frame read below would be that one.
+            SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+            SDL_SetWindowResizable(window_.get(), SDL_TRUE);
         }
-        // Made resizable again: a window that was borderless keeps a fixed size otherwise on
-        // some systems (Windows among them, where the style is set anew).
-        SDL_SetWindowResizable(window_.get(), SDL_FALSE);
-        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
         // Where a start in a window goes, on the monitor full screen filled: a place read
         // back from the window system may still be the frame's, and would creep.
         const Rect usable = usableArea(display);
