@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 20
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: play build web web-test windows windows-test install deb deb-check test unit-tests memcheck \
+.PHONY: play build web web-test windows windows-test probe install deb deb-check test unit-tests memcheck \
 	fuzz-smoke format-check format shellcheck tidy clean
 
 play: build
@@ -53,10 +53,15 @@ windows: build
 	cmake --build --preset windows
 
 # The Windows build under Debian's Wine (its prefix in the build folder), headless and in a
-# window under Xvfb; needs the window test's probe from the unit tests' build.
-windows-test: windows unit-tests
+# window under Xvfb; needs the window test's probe, built alone from the tests' preset.
+windows-test: windows probe
 	@scripts/ensure-packages wine wine64 xvfb xdotool openbox x11-utils unzip
 	ctest --preset windows
+
+probe:
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	cmake --preset test
+	cmake --build --preset test --target x11_probe
 
 # make install PREFIX=/usr/local (and DESTDIR=... for a staged install).
 PREFIX ?= /usr/local
@@ -74,7 +79,23 @@ deb-check: deb
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	ctest --preset deb
 
-test: format-check shellcheck tidy unit-tests memcheck fuzz-smoke deb-check web-test windows-test
+# Every stage runs, whatever an earlier one gave: the end lists the ones that failed, and the
+# time each took.
+TEST_STAGES := format-check shellcheck tidy unit-tests memcheck fuzz-smoke deb-check web-test \
+	windows-test
+test:
+	@failed=""; passed=0; times=""; \
+	for stage in $(TEST_STAGES); do \
+		started=$$(date +%s); \
+		if $(MAKE) --no-print-directory $$stage; then passed=$$((passed + 1)); \
+		else failed="$$failed $$stage"; fi; \
+		times="$$times $$stage $$(($$(date +%s) - started)) s;"; \
+	done; \
+	echo "make test: the stages' times:$$times"; \
+	count=$$(echo $$failed | wc -w); \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed"; fi; \
+	echo "stages: $$passed passed, $$count failed"; \
+	[ -z "$$failed" ]
 
 # The tests run under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors.
 unit-tests:
