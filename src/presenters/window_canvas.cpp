@@ -101,6 +101,7 @@ SdlVideo::SdlVideo() {
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 #endif
     makeSureOfRoom();
+    x11::forgiveLateWakeups();
     errno = 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noDisplay(SDL_GetError());

@@ -2,7 +2,9 @@
 
 #ifdef __linux__
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 #include <cerrno>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
 #include <string_view>
@@ -28,6 +30,20 @@ Function* xlib(const char* name) {
 }
 
 void (*displayLost)(int error) = nullptr;
+
+XErrorHandler errorHandlerBefore = nullptr;
+
+// SDL wakes its own wait by sending the window an event over a second connection of its own.
+// One sent as the window closes can reach the server after the window is gone (two
+// connections keep no order between them), and the error comes back as SDL closes that
+// connection, by when SDL has put back the handler it found at its start: Xlib's own, which
+// ends the program with status 1. Ours is that handler, and forgives just this.
+int forgivingLateWakeups(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    return errorHandlerBefore(display, error);
+}
 
 struct XWindow {
     Display* display = nullptr;
@@ -98,6 +114,22 @@ bool leaveFullScreen(SDL_Window* window) {
     return true;
 }
 
+void forgiveLateWakeups() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return;
+    }
+    // Loaded before SDL loads it, and kept loaded for the run: the handler stays Xlib's to call.
+    void* library = ::dlopen("libX11.so.6", RTLD_LAZY);
+    if (library == nullptr) {
+        return;
+    }
+    if (auto* setHandler =
+            reinterpret_cast<decltype(XSetErrorHandler)*>(::dlsym(library, "XSetErrorHandler"))) {
+        errorHandlerBefore = setHandler(forgivingLateWakeups);
+    }
+}
+
 void onDisplayLost(void (*lost)(int error)) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
         return;
@@ -124,6 +156,8 @@ bool requestMap(SDL_Window*) {
 bool leaveFullScreen(SDL_Window*) {
     return false;
 }
+
+void forgiveLateWakeups() {}
 
 void onDisplayLost(void (*)(int)) {}
 

@@ -20,6 +20,10 @@ bool requestMap(SDL_Window* window);
 // A window in full screen by its own state asks the window manager to leave it.
 bool leaveFullScreen(SDL_Window* window);
 
+// Before SDL starts: a wake-up SDL sends its window as the window closes may reach the X server
+// after the window is gone; the error it brings back is forgiven, not an end with status 1.
+void forgiveLateWakeups();
+
 // Xlib ends the program itself when the display's connection is lost, with a line of its own:
 // `lost` is called instead, with the error number the loss left, and ends it.
 void onDisplayLost(void (*lost)(int error));
