@@ -35,9 +35,11 @@ window_manager_running() {
 start_window_manager() {
     # Full screen is the window manager's to grant, so the tests run one; a window mapped
     # before it runs would be placed by nobody.
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
     window_manager=$!
-    wait_until window_manager_running || fail "the window manager did not start"
+    wait_until window_manager_running ||
+        fail "the window manager did not start on $DISPLAY: $(tail -n 3 "$work/openbox.log")" \
+            "(the server: $(tail -n 3 "$work/xvfb.log" "$work/xorg.out" 2>/dev/null))"
 }
 
 start_display() {
