@@ -17,6 +17,8 @@ export const game = {
   early: [],
   wake: null,
   sleeps: 0,
+  // How long the game sleeps now: milliseconds, -1 until a key or a tap, null while it runs.
+  sleepingFor: null,
   state: { step: STEP.starting, pegs: 0, sourceHole: 0 },
   // Runs a call into the game now, or once it runs; then wakes it. False when it refused.
   deliver(call) {
@@ -46,10 +48,12 @@ export const game = {
   // The game's wait: until its time is up, or at once when a key or a tap comes.
   sleep(milliseconds) {
     ++this.sleeps;
+    this.sleepingFor = milliseconds;
     return new Promise((resolve) => {
       let timer = null;
       this.wake = () => {
         this.wake = null;
+        this.sleepingFor = null;
         if (timer !== null) clearTimeout(timer);
         resolve();
       };

@@ -333,6 +333,8 @@ window.zevra = {
   counts, game, kept, picture, touchesNow,
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
+  get sleepingFor() { return game.sleepingFor; },
+  get updateChecks() { return updates.checks; },
   longestKeyRun: () => game.longestKeyRun(),
   firstPromptMs: undefined,
 };

@@ -10,9 +10,13 @@ const INSTALL_WAIT_MS = 10000;
 // each file in the browser's cache rather than racing the browser to the network for one.
 export function watchForUpdates({ notice, button, gameInProgress, loaded }) {
   const reload = () => location.reload();
-  const none = { check() {}, startAfreshIfNew: () => false, startAfresh: reload };
+  const none = { check() {}, startAfreshIfNew: () => false, startAfresh: reload, checks: 0 };
   if (!("serviceWorker" in navigator && location.protocol.startsWith("http"))) return none;
   let registration = null, waiting = null, switching = false;
+  // How many looks for a new build have ended, each with the worker it found installing (a
+  // page reloaded before its look has ended is still the old build, whatever the server has).
+  let checks = 0;
+  const checked = () => { ++checks; };
   function takeOver(worker) {
     switching = true;
     worker.postMessage("take-over");
@@ -27,7 +31,7 @@ export function watchForUpdates({ notice, button, gameInProgress, loaded }) {
     waiting = null;
     if (switching) reload();
   });
-  const check = () => { registration?.update().catch(() => {}); };
+  const check = () => { registration?.update().catch(() => {}).then(checked); };
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "visible") check();
   });
@@ -42,8 +46,9 @@ export function watchForUpdates({ notice, button, gameInProgress, loaded }) {
     // The browser looks for a new worker at each load too; this also covers a page left open.
     // On a first visit the worker was fetched just now.
     return navigator.serviceWorker.controller ? registered.update() : undefined;
-  }).catch(() => {});
+  }).catch(() => {}).then(checked);
   return {
+    get checks() { return checks; },
     // Asks the server for a new build (the strip says when one is ready).
     check,
     // The new build, when one waits, takes over and the page loads again in it; true then.

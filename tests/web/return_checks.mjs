@@ -209,12 +209,25 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
   const origin = `http://127.0.0.1:${server.address().port}`;
   const errors = [];
   const build = (page) => page.evaluate(() => window.zevraBuild || "A");
-  const settled = (page) => page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    for (let tries = 0; tries < 200 && (registration.installing || registration.waiting); ++tries)
-      await new Promise((later) => setTimeout(later, 50));
-    return caches.keys();
-  });
+  // This load's look for a new build has ended and what it found has taken over: read from the
+  // page and its worker, never assumed from the time gone by.
+  const settled = async (page) => {
+    await page.waitForFunction(() => window.zevra.updateChecks > 0, null, { timeout: 60000 });
+    // Each worker on its way is followed through its states until none is left.
+    const unsettled = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const onItsWay = () => registration.installing || registration.waiting ||
+        (registration.active?.state !== "activated" ? registration.active : null);
+      const given = new Promise((up) => setTimeout(() => up(true), 60000));
+      for (let worker = onItsWay(); worker; worker = onItsWay()) {
+        const moved = new Promise((next) => worker.addEventListener("statechange", () => next(false), { once: true }));
+        if (await Promise.race([moved, given])) return true;
+      }
+      return false;
+    });
+    if (unsettled) fail(`the service worker never settled: ${await workerState(page)}`);
+    return page.evaluate(() => caches.keys());
+  };
   // The service worker's state as the page sees it, for a failure's message.
   const workerState = (page) => page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
