@@ -40,7 +40,7 @@ web-test: web
 	@scripts/ensure-packages chromium
 	@command -v npm >/dev/null || scripts/ensure-packages nodejs npm
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	ctest --preset web
+	ctest --preset web -j $(JOBS)
 
 # The Windows build: cross-compiled with Debian's MinGW-w64, SDL2, zlib and libpng built from
 # Debian's source packages first; dist/zevra-VERSION-windows-x64.zip.
