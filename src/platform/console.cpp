@@ -7,6 +7,35 @@
 
 namespace zevra {
 
+namespace {
+
+// The pauses' arithmetic, held in every build the console is compiled for: the page's and the
+// Windows build, where long is 32 bits, as well as this machine's. (count, rate, microseconds)
+struct PauseCase {
+    long count;
+    long rate;
+    std::int64_t microseconds;
+};
+constexpr PauseCase pauseCases[] = {
+    {19000, defaultCountRate, 950'000},        // after a refusal
+    {500, defaultCountRate, 25'000},           // each step of the title
+    {19000, 1, 19'000'000'000},                // the slowest count the command line allows
+    {19000, 1'000'000'000, 19},                // the fastest
+    {500, 3, 166'666'666},                     // cut to the microsecond below
+    {2'147'483'647, 1, 2'147'483'647'000'000}, // the largest count a 32-bit long holds
+};
+constexpr bool pausesAsCounted() {
+    for (const PauseCase& c : pauseCases) {
+        if (pauseLength(c.count, c.rate).count() != c.microseconds) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(pausesAsCounted(), "a pause's length is not its counts at the count rate");
+
+} // namespace
+
 Console::Console(Presenter& presenter, long countRate)
     : presenter_(presenter), countRate_(countRate > 0 ? countRate : defaultCountRate) {
     screen_.onFrame([this](const Screen& screen) { presenter_.holdFrame(screen); });
@@ -124,7 +153,7 @@ void Console::keyWaitBegins() {
 
 void Console::busyWait(long count) {
     if (count > 0) {
-        presenter_.pause(std::chrono::microseconds(count * 1'000'000 / countRate_), screen_, keys_);
+        presenter_.pause(pauseLength(count, countRate_), screen_, keys_);
     }
 }
 

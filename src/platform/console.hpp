@@ -6,6 +6,8 @@
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,13 @@ namespace zevra {
 
 // busyWait counts this many steps a second unless told otherwise.
 inline constexpr long defaultCountRate = 20000;
+
+// How long counting from 1 to count lasts at countRate counts a second, to the microsecond
+// below. In 64 bits: long is 32 bits on Windows and in the page, where 19000 counts of a
+// million microseconds each would overflow it.
+constexpr std::chrono::microseconds pauseLength(long count, long countRate) {
+    return std::chrono::microseconds(std::int64_t{count} * 1'000'000 / countRate);
+}
 
 class Console {
 public:
