@@ -222,6 +222,9 @@ int runHeadless(const Options& options) {
         }
         HeadlessPresenter presenter(std::move(script.keys), options.dumpEachDirectory,
                                     options.dumpFramesDirectory);
+        if (options.pausesFile) {
+            presenter.keepEveryPauseLength();
+        }
         Console console(presenter, options.countRate.value_or(defaultCountRate));
         Game game(console);
         int status = exitStatus::success;
@@ -235,6 +238,9 @@ int runHeadless(const Options& options) {
         // run's.
         if (options.dumpPath) {
             writeScreenDump(*options.dumpPath, console.screen());
+        }
+        if (options.pausesFile) {
+            writeFileWhole(*options.pausesFile, pauseLengthsText(presenter.pauseLengths()));
         }
         return status;
     } catch (const ProgramExit& exit) {

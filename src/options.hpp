@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> dumpPath;
     std::optional<std::string> dumpEachDirectory;
     std::optional<std::string> dumpFramesDirectory;
+    std::optional<std::string> pausesFile;
     std::optional<long> countRate;
     // What the window is asked for: the window's options put their values here as they are
     // read (full screen unless --windowed or --scale).

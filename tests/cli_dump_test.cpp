@@ -86,6 +86,34 @@ TEST_F(CliTest, DumpWritesAnIndexedPictureAndTheTextAtExit) {
     EXPECT_NE(text.find("Play again <Y> or <N>"), std::string::npos);
 }
 
+// Each pause's length as the game asked for it, as numbers: the title's, then one for each
+// refusal, at any count rate; a file that cannot be written is an error and leaves none.
+TEST_F(CliTest, PausesWritesEachPausesLengthInOrder) {
+    const struct {
+        std::string arguments;
+        std::string keys;
+        std::string written;
+    } cases[] = {
+        {"", "5\n0\nn", "25000\n"},
+        {"", "5\n1\n5\n0\nn", "25000\n950000\n950000\n"},
+        {"--count-rate 1", "5\n1\n0\nn", "500000000\n19000000000\n"},
+        {"--count-rate 3", "5\n0\nn", "166666666\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "pauses");
+        const ProgramRun r = run("--headless --keys - --pauses pauses " + c.arguments, c.keys);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(slurp(dir / "pauses"), c.written) << c.arguments << " " << c.keys;
+    }
+    // A folder that is a file (root may write into any folder).
+    std::ofstream(dir / "file") << "mine\n";
+    const ProgramRun refused = run("--headless --keys - --pauses file/pauses", "5\n0\nn");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(lines(refused.err), 1) << refused.err;
+    EXPECT_NE(refused.err.find("file/pauses"), std::string::npos) << refused.err;
+    EXPECT_EQ(slurp(dir / "file"), "mine\n");
+}
+
 // Every picture the player saw, in order: the opening's blanks between the image passes, each
 // redraw's moment without pegs, and the screen at every wait.
 TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {

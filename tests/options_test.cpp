@@ -86,6 +86,7 @@ TEST(Options, SayWhichOptionsGoTogether) {
     const Case cases[] = {
         {{"--dump", "x"}, "--dump needs --headless"},
         {{"--keys", "k", "--dump-frames", "f"}, "--dump-frames needs --headless"},
+        {{"--pauses", "p"}, "--pauses needs --headless"},
         {{"--as-keys"}, "--as-keys needs --solve"},
         {{"--scale", "2", "--as-keys"}, "--as-keys needs --solve"},
         {{"--headless", "--coach"}, "--coach has no meaning with --headless"},

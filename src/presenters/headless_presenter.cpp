@@ -32,7 +32,7 @@ void HeadlessPresenter::pause(std::chrono::microseconds length, const Screen& sc
     stopIfSignalled();
     writeFrame(screen);
     ++pauses_;
-    if (pauseLengths_.size() < keptPauseLengths) {
+    if (pauseLengths_.size() < pauseLengthsKept_) {
         pauseLengths_.push_back(length);
     }
 }
@@ -57,6 +57,15 @@ void HeadlessPresenter::writeFrame(const Screen& screen) {
     }
     lastFrame_.assign(screen.pixels().begin(), screen.pixels().end());
     writeFrameDump(*dumpFramesDirectory_, ++framesWritten_, 5, "--dump-frames", screen);
+}
+
+std::string pauseLengthsText(std::span<const std::chrono::microseconds> lengths) {
+    std::string text;
+    for (const std::chrono::microseconds length : lengths) {
+        text += std::to_string(length.count());
+        text += '\n';
+    }
+    return text;
 }
 
 std::string frameName(int number, int digits, const std::string& option) {

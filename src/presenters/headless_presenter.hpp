@@ -4,7 +4,9 @@
 
 #include "platform/presenter.hpp"
 
+#include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ void prepareFrameDirectory(const std::string& directory, int digits = 4);
 // in the frames' order. Past the largest that many digits name, ends the run with a message
 // that names the option.
 std::string frameName(int number, int digits, const std::string& option);
+
+// Pauses' lengths as --pauses writes them: whole microseconds, one a line.
+std::string pauseLengthsText(std::span<const std::chrono::microseconds> lengths);
 
 class HeadlessPresenter : public Presenter {
 public:
@@ -40,6 +45,8 @@ public:
     // so that a long script runs in the same memory as a short one.
     static constexpr std::size_t keptPauseLengths = 16;
     const std::vector<std::chrono::microseconds>& pauseLengths() const { return pauseLengths_; }
+    // Every pause's length is kept, for a run that writes them all out.
+    void keepEveryPauseLength() { pauseLengthsKept_ = SIZE_MAX; }
 
 private:
     std::vector<Key> script_;
@@ -56,6 +63,7 @@ private:
     int waits_ = 0;
     int pauses_ = 0;
     std::vector<std::chrono::microseconds> pauseLengths_;
+    std::size_t pauseLengthsKept_ = keptPauseLengths;
 };
 
 } // namespace zevra
