@@ -23,7 +23,7 @@ const coachToggle = document.getElementById("coach-toggle");
 const coachLine = document.getElementById("coach-line");
 
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
-const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0 };
+const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0, pauses: [] };
 const picture = createPicture(visible, counts);
 const band = createBand({ prompt: document.getElementById("band-prompt"),
                          message: document.getElementById("band-message"),
@@ -59,6 +59,8 @@ const zevraPage = {
     band.stateShown(game.state);
   },
   textLines: (prompt, row, cursor, message) => band.textLines({ prompt, row, cursor, message }),
+  // The first pauses the game asked for and how long each lasted, in microseconds.
+  paused(asked, waited) { if (counts.pauses.length < 256) counts.pauses.push({ asked, waited }); },
   jumped(from, over, into, pegsLeft) {
     if (!kept.replaying) reader.jumped(from, over, into, pegsLeft);
   },

@@ -39,6 +39,10 @@ EM_JS(void, tellPageTheCoachLine, (const char* line), {
 EM_JS(void, tellPageTheTextLines, (const char* prompt, int row, int cursor, const char* message), {
     Module.zevraPage.textLines(UTF8ToString(prompt), row, cursor, UTF8ToString(message));
 });
+// In doubles: a pause of the slowest count rate is longer than an int's microseconds.
+EM_JS(void, tellPageThePause, (double asked, double waited), {
+    Module.zevraPage.paused(asked, waited);
+});
 EM_JS(void, tellPageTheJump, (int from, int over, int into, int pegsLeft), {
     Module.zevraPage.jumped(from, over, into, pegsLeft);
 });
@@ -89,6 +93,10 @@ void tellCoachLine(std::string_view line) {
 
 void tellTextLines(const TextLines& lines) {
     tellPageTheTextLines(lines.prompt.c_str(), lines.row, lines.cursor, lines.message.c_str());
+}
+
+void tellPause(std::chrono::microseconds asked, std::chrono::microseconds waited) {
+    tellPageThePause(static_cast<double>(asked.count()), static_cast<double>(waited.count()));
 }
 
 void tellJump(int from, int over, int into, int pegsLeft) {

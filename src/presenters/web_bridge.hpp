@@ -6,6 +6,7 @@
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,6 +42,9 @@ void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
 // Sleeps until the page has news for the game (a key, a tap) or the time is up (never, for a
 // negative time); the page runs meanwhile.
 void sleep(int milliseconds);
+// A pause the game asked to last `asked` is over, after `waited` by the page's clock (none
+// while a kept game replays, which skips its pauses).
+void tellPause(std::chrono::microseconds asked, std::chrono::microseconds waited);
 // Waits until the page has drawn the frame given last at a display frame of its own, so that
 // the next one is drawn a display frame later; keys typed meanwhile wait for the game.
 void holdShownFrame();

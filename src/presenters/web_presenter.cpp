@@ -95,12 +95,16 @@ void WebPresenter::replayEnded(const Screen& screen) {
 
 void WebPresenter::pause(std::chrono::microseconds length, const Screen& screen, KeyQueue&) {
     if (replaying()) {
+        page::tellPause(length, std::chrono::microseconds{0});
         return;
     }
-    const Clock::time_point end = Clock::now() + length;
+    const Clock::time_point begun = Clock::now();
+    const Clock::time_point end = begun + length;
     while (Clock::now() < end) {
         sleepUntil(screen, end);
     }
+    page::tellPause(length,
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun));
 }
 
 // Each picture the player saw as one stays in view for a frame of the display, as on the

@@ -21,6 +21,7 @@ const parts = {
   hands: [["hand_checks", "handChecks"]],             // touches, a turned phone, the band
   burst: [["burst_checks", "burstChecks"]],           // a burst of keys, Alt+Enter mid-line
   idle: [["burst_checks", "idleChecks"]],             // nothing wakes a settled prompt
+  surfaces: [["surface_checks", "surfaceChecks"]],    // tests/surfaces: pictures and pauses
 };
 
 if (process.argv[2] === "--list") {

@@ -134,6 +134,27 @@ for frame in "$work"/linux-frames/*; do
         fail "the frame $(basename "$frame") differs"
 done
 
+# The same game on both, time included: each key script of tests/surfaces ends on the same
+# picture and text, and the game asks for pauses of the same lengths (--pauses): a count or a
+# rate worked out in Windows' 32-bit long would differ.
+surfaces="$(cd "$(dirname "$0")/../surfaces" && pwd)"
+for script in "$surfaces"/*.keys; do
+    name="$(basename "$script" .keys)"
+    "$zevra" --headless --keys "$script" --dump "$work/linux-$name" \
+        --pauses "$work/linux-$name.pauses" 2>/dev/null || true
+    wine "$exe" --headless --keys "$(windows_path "$script")" \
+        --dump "$(windows_path "$work/windows-$name")" \
+        --pauses "$(windows_path "$work/windows-$name.pauses")" 2>/dev/null || true
+    for part in png txt pauses; do
+        cmp -s "$work/linux-$name.$part" "$work/windows-$name.$part" ||
+            fail "tests/surfaces/$name.keys: its $part file differs from Linux's" \
+                "($(tr '\n' ' ' <"$work/windows-$name.pauses" 2>/dev/null) against" \
+                "$(tr '\n' ' ' <"$work/linux-$name.pauses"))"
+    done
+done
+echo "windows test: $(find "$surfaces" -name '*.keys' | wc -l) scripts of tests/surfaces give" \
+    "the same pictures and pauses as on Linux"
+
 # Names beyond the ANSI code page: the same game from a script in a folder of Japanese name,
 # dumped there.
 mkdir -p "$work/日本"
