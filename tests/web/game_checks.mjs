@@ -182,6 +182,11 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
   await key("Clear").tap();
   await key("1").tap();
   await key("Enter").tap();
+  // One of a thing is said as one: "1 hole empty", and at the end "1 peg left".
+  await tapped.waitForFunction(() => window.zevra.game.state.step === 2, null, { timeout: 10000 });
+  const first = await tapped.getAttribute("#screen", "aria-label");
+  if (!first.includes("Pegs in holes 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15; 1 hole empty."))
+    fail(`the first board is described as "${first}"`);
   const [left, top, width, height] = await box(tapped);
   // Each tap beside its disc (off its edge, nearer it than any other): it counts for it.
   const beside = [[23, 0], [-23, 0], [0, 17], [0, -17]];
@@ -193,7 +198,8 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
   await tapped.waitForSelector("#ended", { state: "visible", timeout: 10000 });
   await waitForPicture(headlessDump(winning, "won"), "the game won by taps", tapped);
   const live = await tapped.textContent("#live");
-  if (!live.includes("Play again <Y> or <N>")) fail(`the screen reader mirror says "${live}"`);
+  if (!live.includes("Play again <Y> or <N>") || !live.includes("into 13; 1 peg left."))
+    fail(`the screen reader mirror says "${live}"`);
   const described = await tapped.getAttribute("#screen", "aria-label");
   if (!described.includes("Pegs in holes 13; 14 holes empty")) fail(`the picture is described as "${described}"`);
   if (shotsDir) await tapped.screenshot({ path: resolve(shotsDir, "web-phone.png") });

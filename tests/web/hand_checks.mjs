@@ -39,10 +39,16 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
     const r = document.querySelector(`#keypad button[aria-label="${label}"]`).getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
   }, name);
-  // Fingers through the browser's touch input: each step a list of the points down then.
+  // Fingers through the browser's touch input: each step a list of the points down then, or
+  // "cancel": the browser takes the touch back (a system gesture) instead of its lift.
   const fingers = async (cdp, steps) => {
     let down = 0;
     for (const points of steps) {
+      if (points === "cancel") {
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+        down = 0;
+        continue;
+      }
       const type = points.length === 0 ? "touchEnd" : points.length > down ? "touchStart" : "touchMove";
       await cdp.send("Input.dispatchTouchEvent", {
         type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
@@ -73,6 +79,8 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
                                               [[ax, ay - 30], [bx, by - 30]], [[ax, ay - 60], [bx, by - 60]], []]],
       ["a pinch on the keypad", [[[kx, ky], [lx, ly]], [[kx - 10, ky], [lx + 10, ly]], []]],
       ["a second finger on the keypad", [[[kx, ky]], [[kx, ky], [lx, ly]], []]],
+      ["a touch the browser cancels on the picture", [[[ax, ay]], "cancel"]],
+      ["a touch the browser cancels on the keypad", [[[kx, ky]], "cancel"]],
     ]) {
       await fingers(cdp, steps);
       await settled(page);
