@@ -407,7 +407,7 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
         parsed.action = Options::Action::solve;
     }
     if (run == window && parsed.keysFile && *parsed.keysFile == "-") {
-        return OptionsError{"the window plays --keys from a file, not standard input"};
+        return OptionsError{"the window plays --keys from a file, not from standard input"};
     }
     return parsed;
 }

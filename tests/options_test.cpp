@@ -101,7 +101,7 @@ TEST(Options, SayWhichOptionsGoTogether) {
         {{"--key-delay", "10"}, "--key-delay needs --keys"},
         {{"--headless", "--keys", "k", "--key-delay", "10"},
          "--key-delay has no meaning with --headless"},
-        {{"--keys", "-"}, "the window plays --keys from a file, not standard input"},
+        {{"--keys", "-"}, "the window plays --keys from a file, not from standard input"},
         {{"--windowed=yes"}, "--windowed takes no value"},
         {{"--scale"}, "--scale needs a value"},
         {{"--scale", "x"}, "--scale takes a whole number from 1 to 16, not x"},
