@@ -89,7 +89,14 @@ TEST(KeypadLayout, APointTypesTheKeyItFallsOnAndNothingBesideTheKeys) {
             EXPECT_EQ(keypadKeyAt(layout, centre(key)), i);
             EXPECT_EQ(keypadKeyAt(layout, Point{key.x, key.y}), i);
             EXPECT_EQ(keypadKeyAt(layout, Point{key.x + key.width - 1, key.y + key.height - 1}), i);
-            EXPECT_EQ(keypadKeyAt(layout, Point{key.x, key.y - 1}), std::nullopt);
+            // The pixel just past each edge is the gap between keys: it types nothing.
+            const Point middle = centre(key);
+            for (const Point beside :
+                 {Point{key.x - 1, middle.y}, Point{key.x + key.width, middle.y},
+                  Point{middle.x, key.y - 1}, Point{middle.x, key.y + key.height}}) {
+                EXPECT_EQ(keypadKeyAt(layout, beside), std::nullopt)
+                    << "beside key " << i << " at " << ::testing::PrintToString(beside);
+            }
         }
         const Rect picture = fitDisplayAspect(output.width, output.height);
         EXPECT_EQ(keypadKeyAt(layout, centre(picture)), std::nullopt);
