@@ -307,14 +307,17 @@ std::string_view startOfRun(unsigned runs) {
 
 } // namespace
 
+std::string rangeText(const OptionSpec& option) {
+    return std::to_string(option.lowest) + " to " + std::to_string(option.highest);
+}
+
 std::span<const OptionSpec> optionTable() {
     return everyOption;
 }
 
 std::string optionHelp(const OptionSpec& option) {
     std::string help(option.help);
-    replace(help, "{range}",
-            std::to_string(option.lowest) + " to " + std::to_string(option.highest));
+    replace(help, "{range}", rangeText(option));
     replace(help, "{default}", option.byDefault ? std::to_string(*option.byDefault) : "");
     return help;
 }
@@ -370,10 +373,9 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
             if (!option->numberIs.empty()) {
                 const auto value = wholeNumber(text, option->lowest, option->highest);
                 if (!value) {
-                    return OptionsError{
-                        std::string(name) + " takes " + std::string(option->numberIs) + " from " +
-                        std::to_string(option->lowest) + " to " + std::to_string(option->highest) +
-                        ", not " + std::string(text)};
+                    return OptionsError{std::string(name) + " takes " +
+                                        std::string(option->numberIs) + " from " +
+                                        rangeText(*option) + ", not " + std::string(text)};
                 }
                 number = *value;
             }

@@ -61,6 +61,8 @@ struct OptionSpec {
 std::span<const OptionSpec> optionTable();
 // The option's help line with its range and its default written in.
 std::string optionHelp(const OptionSpec& option);
+// A number's range as the help and the refusals write it ("1 to 16").
+std::string rangeText(const OptionSpec& option);
 
 struct OptionsError {
     std::string message;

@@ -160,6 +160,28 @@ TEST(Options, TakeEachRangeToItsEnds) {
     EXPECT_TRUE(std::get<Options>(parse({"--solve", "3", "--as-keys"})).asKeys);
 }
 
+// A range the help gives is the one a value out of it is refused with, word for word.
+TEST(Options, TheHelpGivesEachRangeAsItsRefusalDoes) {
+    int ranges = 0;
+    for (const OptionSpec& option : optionTable()) {
+        if (option.numberIs.empty() || option.help.find("{range}") == std::string_view::npos) {
+            continue;
+        }
+        ++ranges;
+        const auto refused = parse({option.name, "999999999999"});
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(refused)) << option.name;
+        const std::string& message = std::get<OptionsError>(refused).message;
+        const std::size_t from = message.find(" from ");
+        const std::size_t not_ = message.find(", not ");
+        ASSERT_TRUE(from != std::string::npos && not_ != std::string::npos) << message;
+        const std::string range = message.substr(from + 6, not_ - from - 6);
+        EXPECT_NE(optionHelp(option).find("(" + range + ")"), std::string::npos)
+            << option.name << ": the help says \"" << optionHelp(option) << "\", the refusal \""
+            << message << "\"";
+    }
+    EXPECT_GE(ranges, 2);
+}
+
 // What the window is asked for by each command line, the defaults of what was not given.
 TEST(Options, GiveTheWindowItsSettings) {
     struct Case {
