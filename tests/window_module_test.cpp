@@ -1,5 +1,6 @@
 // The window module's boundary: the program loads only a module of its own build, from beside
 // it or from its install folder, and refuses any other with one line before calling it.
+#include "presenters/window_module_stamp.hpp"
 #include "support/program_run.hpp"
 
 #include <filesystem>
@@ -13,6 +14,22 @@ namespace {
 
 using testing::CliTest;
 using testing::ProgramRun;
+
+// The stamp describes the window's settings, the type that crosses the boundary: a field
+// added there changes the stamp. (The binding below names each field: it stops compiling when
+// one is added, so that this count is looked at again.)
+TEST(WindowModuleStamp, DescribesTheWindowsSettings) {
+    const WindowSettings settings;
+    const auto& [fullScreen, scale, screenshots, playback, playbackName, keyDelay] = settings;
+    (void)fullScreen, (void)scale, (void)screenshots, (void)playback, (void)playbackName;
+    (void)keyDelay;
+    const std::string stamp = windowModuleStamp();
+    EXPECT_NE(stamp.find("; settings of 6 fields in " + std::to_string(sizeof(WindowSettings)) +
+                         " bytes"),
+              std::string::npos)
+        << stamp;
+    EXPECT_NE(stamp.find("zevra " ZEVRA_BUILD_VERSION "; "), std::string::npos) << stamp;
+}
 
 constexpr const char* noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
 
