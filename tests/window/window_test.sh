@@ -417,6 +417,25 @@ scenario_scale_too_big() {
     expect_exit 0
 }
 
+# The display there, but no descriptor or memory left for its connection (strace makes the
+# connection's socket fail): told as what it is, never as a missing display.
+scenario_start_short_of_handles() {
+    for case in "ENFILE:too many open files" "EMFILE:too many open files" "ENOMEM:out of memory"; do
+        error="${case%%:*}"
+        status=0
+        strace -f -qq -o /dev/null -e trace=socket -e inject=socket:error="$error" \
+            "$zevra" --windowed 2>"$work/err" || status=$?
+        said="$(cat "$work/err")"
+        case "${case#*:}" in
+        "out of memory") expected="zevra: out of memory" ;;
+        *) expected="zevra: cannot open the window: ${case#*:}" ;;
+        esac
+        if [ "$status" -ne 1 ] || [ "$said" != "$expected" ]; then
+            fail "with the display's socket refused ($error) the start said \"$said\", status $status"
+        fi
+    done
+}
+
 # A signal at any moment of the start, even before the window: never taken for the player's N.
 scenario_signal_during_start() {
     for ms in 0 10 20 30 40 50; do
