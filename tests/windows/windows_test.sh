@@ -242,6 +242,10 @@ for name in blocked CON "$long\\$long\\blocked"; do
     grep -qF "zevra: cannot write $name.png: " "$work/err" ||
         fail "a dump to $name said: $(cat "$work/err")"
     ! grep -q "Windows error" "$work/err" || fail "a dump to $name said: $(cat "$work/err")"
+    # One line, ending as the C library's texts do: Windows' sentence without its full stop.
+    if [ "$(tr -d '\r' <"$work/err" | wc -l)" -ne 1 ] || tr -d '\r' <"$work/err" | grep -q '\.$'; then
+        fail "a dump to $name said, not in one line without a full stop: $(cat "$work/err")"
+    fi
 done
 leftovers="$(find "$work" -name '.zevra-*')"
 [ -z "$leftovers" ] || fail "failed dumps left temporaries: $leftovers"
