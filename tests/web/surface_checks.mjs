@@ -15,6 +15,7 @@ export async function surfaceChecks({ browser, origin, zevraBinary, work, readIn
   const names = readdirSync(surfaceScripts).filter((name) => name.endsWith(".keys")).sort();
   if (names.length === 0) fail(`no key scripts in ${surfaceScripts}`);
   const errors = [];
+  const refusals = [];
   for (const name of names) {
     const script = join(surfaceScripts, name), base = join(work, "surface-" + name);
     spawnSync(zevraBinary, ["--headless", "--keys", script, "--dump", base, "--pauses", base + ".pauses"]);
@@ -36,9 +37,14 @@ export async function surfaceChecks({ browser, origin, zevraBinary, work, readIn
     for (const [i, pause] of pauses.entries())
       if (pause.waited < pause.asked)
         fail(`${name}: pause ${i + 1} was asked to last ${pause.asked} µs and lasted ${pause.waited}`);
+    refusals.push(...pauses.filter((pause) => pause.asked === 950000).map((pause) => pause.waited));
     await context.close();
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   console.log(`web test: ${names.length} key scripts of tests/surfaces end on the headless ` +
               `runner's picture, with the runner's pauses`);
+  // A measurement, not a check: how long the page's pauses after a refusal lasted.
+  if (refusals.length > 0)
+    console.log(`web test: measured: ${refusals.length} pauses after a refusal lasted ` +
+                `${(Math.min(...refusals) / 1000).toFixed(1)} to ${(Math.max(...refusals) / 1000).toFixed(1)} ms`);
 }
