@@ -184,15 +184,11 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".png": "image/png", ".webmanifest": "application/manifest+json" };
   let root = buildA;
-  // When the page last asked for the worker's script: a page left open is one whose own
-  // checks at load are over.
-  let workerAsked = Date.now();
   // While held, build B's page.js waits for release(): a new worker's install stays unfinished.
   let holding = false, held = [];
   const release = () => { holding = false; for (const serve of held.splice(0)) serve(); };
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://x");
-    if (url.pathname === "/sw.js") workerAsked = Date.now();
     const path = resolve(root, "." + (url.pathname === "/" ? "/index.html" : url.pathname));
     if (!path.startsWith(resolve(root)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
     const serve = () => {
@@ -249,9 +245,10 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     if (await build(page) !== "A") fail("build A's visit is not build A");
     return [context, page];
   };
+  // A page left open is one whose own look for a new build at its load is over.
   const leftOpen = async () => {
     const [context, page] = await visitA();
-    for (let tries = 0; tries < 100 && Date.now() - workerAsked < 2000; ++tries) await page.waitForTimeout(100);
+    await settled(page);
     return [context, page];
   };
   try {
