@@ -158,6 +158,11 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
     if (layout.pixels[0] !== Math.round(cw * 2) || layout.pixels[1] !== Math.round(ch * 2)) fail(`at ${where} the canvas is not at device pixels`);
     if (viewport.height > viewport.width && cw !== viewport.width) fail(`at ${where} the picture is not the full width: ${JSON.stringify(layout)}`);
     if (JSON.stringify(layout.keys.map((k) => k.name)) !== JSON.stringify(padNames)) fail(`at ${where} the keypad is ${layout.keys.map((k) => k.name)}`);
+    // The keys are the grid's cells, all of a size: a key pushed into a row the grid does not
+    // lay out would take a size of its own.
+    const spread = (i) => Math.max(...layout.keys.map((k) => k.box[i])) - Math.min(...layout.keys.map((k) => k.box[i]));
+    if (spread(2) > 1 || spread(3) > 1)
+      fail(`at ${where} the keys are not all of a size: ${layout.keys.map((k) => `${k.name} ${k.box[2]}x${k.box[3]}`).join(", ")}`);
     for (const key of layout.keys) {
       if (!inside(key.box)) fail(`at ${where} the key ${key.name} leaves the viewport: ${key.box}`);
       if (key.box[2] < 44 || key.box[3] < 44) fail(`at ${where} the key ${key.name} is ${key.box[2]} x ${key.box[3]}`);
