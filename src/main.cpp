@@ -197,15 +197,18 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
 }
 
 // No dump may take the place of the script it plays.
-void checkDumpSparesTheScript(const Options& options, const KeyScript& script) {
-    if (!options.dumpPath) {
-        return;
-    }
-    for (const char* extension : {".png", ".txt"}) {
-        const std::string path = *options.dumpPath + extension;
-        if (sameFile(script.file, identityOf(path))) {
-            refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
+// The files a run writes at its end never replace the key script it plays.
+void checkOutputsSpareTheScript(const Options& options, const KeyScript& script) {
+    if (options.dumpPath) {
+        for (const char* extension : {".png", ".txt"}) {
+            const std::string path = *options.dumpPath + extension;
+            if (sameFile(script.file, identityOf(path))) {
+                refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
+            }
         }
+    }
+    if (options.pausesFile && sameFile(script.file, identityOf(*options.pausesFile))) {
+        refuse("--pauses " + *options.pausesFile + " would overwrite the key script");
     }
 }
 
@@ -213,7 +216,7 @@ int runHeadless(const Options& options) {
     catchStopSignals();
     try {
         KeyScript script = readKeyScript(options.keysFile);
-        checkDumpSparesTheScript(options, script);
+        checkOutputsSpareTheScript(options, script);
         if (options.dumpEachDirectory) {
             prepareFrameDirectory(*options.dumpEachDirectory);
         }

@@ -96,6 +96,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "line 1, column 1: character 0x00"},
         {"a dump over its own key script", "--headless --keys game.txt --dump game", "", 2,
          "--dump game would overwrite the key script game.txt"},
+        {"pauses over its own key script", "--headless --keys game.txt --pauses game.txt", "", 2,
+         "--pauses game.txt would overwrite the key script"},
         {"dump-each into an earlier run's frames", "--headless --dump-each old-run", "5\n0\nn", 2,
          "old-run already holds frames of another run (0001.png)"},
         {"a dump over its own key script's picture name",
