@@ -262,10 +262,13 @@ scenario_playback_paced() {
         expect_exit 0
         waits="$(poll_timeouts "$work/paced.trace" |
             awk -v delay="$delay" '$1 > delay / 2 && $1 <= delay' | wc -l)"
-        exact="$(poll_timeouts "$work/paced.trace" | grep -cx "$delay")" || true
-        if [ "$waits" -lt 7 ] || [ "$exact" -lt 1 ]; then
-            fail "a playback at $delay ms waited $waits times for about that long, $exact exactly:" \
-                "$(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
+        # The longest wait is the delay, or a little less for a start a moment late (a wait
+        # asked a millisecond after the key was typed asks a millisecond less): within 5 %.
+        longest="$(poll_timeouts "$work/paced.trace" |
+            awk -v delay="$delay" '$1 <= delay && $1 > most { most = $1 } END { print most + 0 }')"
+        if [ "$waits" -lt 7 ] || [ $((longest * 20)) -lt $((delay * 19)) ]; then
+            fail "a playback at $delay ms waited $waits times for about that long, at most" \
+                "$longest: $(poll_timeouts "$work/paced.trace" | sort -n | uniq -c | tr -s ' \n' ' ')"
         fi
     done
 }
