@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -209,6 +210,18 @@ void checkOutputsSpareTheScript(const Options& options, const KeyScript& script)
     }
     if (options.pausesFile && sameFile(script.file, identityOf(*options.pausesFile))) {
         refuse("--pauses " + *options.pausesFile + " would overwrite the key script");
+    }
+    // Nor each other: the pauses in place of the dump's text would leave half a dump.
+    if (options.pausesFile && options.dumpPath) {
+        const auto normal = [](const std::string& path) {
+            return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal();
+        };
+        for (const char* extension : {".png", ".txt"}) {
+            if (normal(*options.pausesFile) == normal(*options.dumpPath + extension)) {
+                refuse("--pauses " + *options.pausesFile + " is one of the files of --dump " +
+                       *options.dumpPath);
+            }
+        }
     }
 }
 

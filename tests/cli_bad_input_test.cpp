@@ -98,6 +98,8 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "--dump game would overwrite the key script game.txt"},
         {"pauses over its own key script", "--headless --keys game.txt --pauses game.txt", "", 2,
          "--pauses game.txt would overwrite the key script"},
+        {"pauses over the dump's text", "--headless --dump d --pauses ./d.txt", "5\n0\nn", 2,
+         "--pauses ./d.txt is one of the files of --dump d"},
         {"dump-each into an earlier run's frames", "--headless --dump-each old-run", "5\n0\nn", 2,
          "old-run already holds frames of another run (0001.png)"},
         {"a dump over its own key script's picture name",
