@@ -2,6 +2,7 @@
 // which modifiers make a character a shortcut, and the window's own commands.
 #include "presenters/key_script.hpp"
 #include "presenters/window_input.hpp"
+#include "presenters/window_x11.hpp"
 
 #include <array>
 #include <cstdio>
@@ -89,6 +90,27 @@ TEST(WindowInput, AFailingCheckShowsWhatTheEventAskedFor) {
     EXPECT_EQ(::testing::PrintToString(input),
               "type keys \"4{Enter}\" at (10, 20) towards up device 0");
     EXPECT_EQ(::testing::PrintToString(Action::padChoose), "padChoose");
+}
+
+// Of X's errors only the late wake-up's is forgiven: an event sent to a window gone. A window
+// gone for any other request, or another error on a sent event, ends the program as before.
+TEST(WindowX11, ForgivesOnlyALateWakeup) {
+    const struct {
+        int error;
+        int request;
+        bool forgiven;
+    } cases[] = {
+        {3, 25, true},  // BadWindow, SendEvent
+        {3, 12, false}, // BadWindow, ConfigureWindow
+        {3, 72, false}, // BadWindow, PutImage
+        {9, 25, false}, // BadDrawable, SendEvent
+        {8, 25, false}, // BadMatch, SendEvent
+        {25, 3, false}, // the codes the other way round
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(x11::isLateWakeup(c.error, c.request), c.forgiven)
+            << c.error << ", " << c.request;
+    }
 }
 
 // Every key a key script can name, pressed in the window as SDL names it: the game's key, or

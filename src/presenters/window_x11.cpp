@@ -38,8 +38,9 @@ XErrorHandler errorHandlerBefore = nullptr;
 // connections keep no order between them), and the error comes back as SDL closes that
 // connection, by when SDL has put back the handler it found at its start: Xlib's own, which
 // ends the program with status 1. Ours is that handler, and forgives just this.
+static_assert(isLateWakeup(BadWindow, X_SendEvent));
 int forgivingLateWakeups(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+    if (isLateWakeup(error->error_code, error->request_code)) {
         return 0;
     }
     return errorHandlerBefore(display, error);

@@ -23,6 +23,11 @@ bool leaveFullScreen(SDL_Window* window);
 // Before SDL starts: a wake-up SDL sends its window as the window closes may reach the X server
 // after the window is gone; the error it brings back is forgiven, not an end with status 1.
 void forgiveLateWakeups();
+// That error, by the X protocol's codes: the window gone (BadWindow, 3) when an event was sent
+// to it (SendEvent, request 25). Every other error ends the program as Xlib ends it.
+constexpr bool isLateWakeup(int errorCode, int requestCode) {
+    return errorCode == 3 && requestCode == 25;
+}
 
 // Xlib ends the program itself when the display's connection is lost, with a line of its own:
 // `lost` is called instead, with the error number the loss left, and ends it.

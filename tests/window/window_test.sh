@@ -423,11 +423,18 @@ scenario_scale_too_big() {
 # The display there, but no descriptor or memory left for its connection (strace makes the
 # connection's socket fail): told as what it is, never as a missing display.
 scenario_start_short_of_handles() {
+    gone() { ! kill -0 "$game" 2>/dev/null; }
     for case in "ENFILE:too many open files" "EMFILE:too many open files" "ENOMEM:out of memory"; do
         error="${case%%:*}"
-        status=0
+        # In the background: a start the injection missed opens its window and waits.
         strace -f -qq -o /dev/null -e trace=socket -e inject=socket:error="$error" \
-            "$zevra" --windowed 2>"$work/err" || status=$?
+            "$zevra" --windowed 2>"$work/err" &
+        game=$!
+        wait_until gone ||
+            fail "with the display's socket refused ($error) the game started: $(cat "$work/err")"
+        status=0
+        wait "$game" || status=$?
+        game=""
         said="$(cat "$work/err")"
         case "${case#*:}" in
         "out of memory") expected="zevra: out of memory" ;;
