@@ -39,13 +39,17 @@ start_window_manager() {
     window_manager=$!
     wait_until window_manager_running ||
         fail "the window manager did not start on $DISPLAY: $(tail -n 3 "$work/openbox.log")" \
-            "(the server: $(tail -n 3 "$work/xvfb.log" "$work/xorg.out" 2>/dev/null))"
+            "(the server $(kill -0 "$display_server" 2>/dev/null && echo runs || echo "has ended")," \
+            "its socket file $([ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && echo there || echo gone);" \
+            "it said: $(tail -n 3 "$work/xvfb.log" "$work/xorg.out" 2>/dev/null))"
 }
 
 start_display() {
     # The number of a display started before is no sign that this one is ready.
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp 3>"$work/display" \
+    # -noreset: the server would start afresh each time its last client leaves, and a client
+    # connecting meanwhile (the window manager, as the check for it comes and goes) is refused.
+    Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     display_server=$!
     wait_until test -s "$work/display" || fail "Xvfb did not start"
