@@ -211,6 +211,30 @@ void checkOutputsSpareTheScript(const Options& options, const KeyScript& script)
     if (options.pausesFile && sameFile(script.file, identityOf(*options.pausesFile))) {
         refuse("--pauses " + *options.pausesFile + " would overwrite the key script");
     }
+    // Nor a frame of this run's: the last dump in place of its first frame.
+    const auto refuseInFrames = [&](const std::string& option, const std::string& path,
+                                    const std::string& file) {
+        const struct {
+            const std::optional<std::string>& directory;
+            const char* name;
+            int digits;
+        } folders[] = {{options.dumpEachDirectory, "--dump-each", 4},
+                       {options.dumpFramesDirectory, "--dump-frames", 5}};
+        for (const auto& folder : folders) {
+            if (folder.directory && takesAFramesPlace(file, *folder.directory, folder.digits)) {
+                refuse(option + " " + path + " would take the place of a frame of " + folder.name +
+                       " " + *folder.directory);
+            }
+        }
+    };
+    if (options.dumpPath) {
+        for (const char* extension : {".png", ".txt"}) {
+            refuseInFrames("--dump", *options.dumpPath, *options.dumpPath + extension);
+        }
+    }
+    if (options.pausesFile) {
+        refuseInFrames("--pauses", *options.pausesFile, *options.pausesFile);
+    }
     // Nor each other: the pauses in place of the dump's text would leave half a dump.
     if (options.pausesFile && options.dumpPath) {
         const auto normal = [](const std::string& path) {

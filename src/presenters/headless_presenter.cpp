@@ -120,6 +120,15 @@ bool isFrameName(const std::string& name, int digits) {
 
 } // namespace
 
+bool takesAFramesPlace(const std::string& path, const std::string& directory, int digits) {
+    const auto normal = [](const std::string& name) {
+        return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal();
+    };
+    const std::filesystem::path file = normal(path);
+    return file.parent_path() == normal(directory + "/").parent_path() &&
+           isFrameName(file.filename().string(), digits);
+}
+
 void prepareFrameDirectory(const std::string& directory, int digits) {
 #ifdef _WIN32
     const int made = ::mkdir(directory.c_str());

@@ -22,6 +22,10 @@ void prepareFrameDirectory(const std::string& directory, int digits = 4);
 // that names the option.
 std::string frameName(int number, int digits, const std::string& option);
 
+// Whether a file at path would stand in the frames' directory under a frame's name (digits,
+// then .png or .txt): a file the run writes there at its end would take a frame's place.
+bool takesAFramesPlace(const std::string& path, const std::string& directory, int digits);
+
 // Pauses' lengths as --pauses writes them: whole microseconds, one a line.
 std::string pauseLengthsText(std::span<const std::chrono::microseconds> lengths);
 
