@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,8 @@ TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeAnyCall)
          " is not a window module of this build"},
         {ZEVRA_FOREIGN_MODULES "/unstamped/zevra-window.so", true,
          " is not a window module of this build"},
+        {ZEVRA_FOREIGN_MODULES "/nullstamp/zevra-window.so", false,
+         " is not a window module of this build"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.module) + (c.installed ? ", installed" : ", beside"));
@@ -81,6 +84,28 @@ TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeAnyCall)
             << r.err;
         EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
         EXPECT_EQ(r.err.find("the foreign module was called"), std::string::npos);
+    }
+}
+
+// A link beside the program under the module's name that leads nowhere, or round in a loop,
+// is refused by its own name, in one line, never passed over for the installed module.
+TEST_F(WindowModuleTest, ALinkThatIsNoModuleIsRefusedByItsName) {
+    put(ZEVRA_WINDOW_MODULE, true);
+    const fs::path beside = dir / "bin" / "zevra-window.so";
+    for (const char* link : {"dangling", "loop"}) {
+        SCOPED_TRACE(link);
+        fs::remove(beside);
+        fs::remove(dir / "bin" / "loop");
+        if (std::string_view(link) == "dangling") {
+            fs::create_symlink(dir / "bin" / "nothing.so", beside);
+        } else {
+            fs::create_symlink(dir / "bin" / "loop", beside);
+            fs::create_symlink(beside, dir / "bin" / "loop");
+        }
+        const ProgramRun r = run("--windowed", "", noDisplay);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err, "zevra: cannot open the window (" + beside.string() +
+                             " is not a window module of this build); try --headless\n");
     }
 }
 

@@ -44,12 +44,24 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
     if (error) {
         throw cannot("cannot find the program's folder: " + error.message());
     }
-    // Beside the program in a build tree, in its install folder otherwise.
+    const auto notAModule = [&](const std::filesystem::path& path) {
+        return cannot(path.string() + " is not a window module of this build");
+    };
+    // Beside the program in a build tree, in its install folder otherwise. Whatever stands
+    // beside the program under the module's name is taken for it: a link that leads nowhere,
+    // or round in a loop, is refused by its name, not passed over for the installed module.
+    const std::filesystem::path beside = folder / moduleName;
     const std::filesystem::path installed =
         (folder / ZEVRA_WINDOW_MODULE_DIR / moduleName).lexically_normal();
-    const std::filesystem::path module =
-        std::filesystem::exists(folder / moduleName) ? folder / moduleName : installed;
-    if (!std::filesystem::exists(module)) {
+    const bool somethingBeside = std::filesystem::symlink_status(beside, error).type() !=
+                                 std::filesystem::file_type::not_found;
+    const std::filesystem::path module = somethingBeside && !error ? beside : installed;
+    error.clear();
+    const bool there = std::filesystem::exists(module, error);
+    if (error || (!there && module == beside)) {
+        throw notAModule(module);
+    }
+    if (!there) {
         throw cannot("no " + installed.string());
     }
     // Kept loaded for the rest of the run: the presenter's code is in it.
@@ -68,9 +80,13 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
         reinterpret_cast<WindowModuleStampEntry>(::dlsym(handle, windowModuleStampEntry));
     auto* make = reinterpret_cast<MakeWindowPresenter>(::dlsym(handle, windowModuleEntry));
     if (stampOf == nullptr || make == nullptr) {
-        throw cannot(module.string() + " is not a window module of this build");
+        throw notAModule(module);
     }
-    if (const std::string stamp = stampOf(); stamp != windowModuleStamp()) {
+    const char* stamped = stampOf();
+    if (stamped == nullptr) {
+        throw notAModule(module);
+    }
+    if (const std::string stamp = stamped; stamp != windowModuleStamp()) {
         throw cannot(module.string() + " is from another build: " + stamp + ", not " +
                      windowModuleStamp());
     }
