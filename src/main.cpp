@@ -19,7 +19,6 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
@@ -197,53 +196,43 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
     return script;
 }
 
-// No dump may take the place of the script it plays.
-// The files a run writes at its end never replace the key script it plays.
-void checkOutputsSpareTheScript(const Options& options, const KeyScript& script) {
-    if (options.dumpPath) {
-        for (const char* extension : {".png", ".txt"}) {
-            const std::string path = *options.dumpPath + extension;
-            if (sameFile(script.file, identityOf(path))) {
-                refuse("--dump " + *options.dumpPath + " would overwrite the key script " + path);
-            }
-        }
-    }
-    if (options.pausesFile && sameFile(script.file, identityOf(*options.pausesFile))) {
-        refuse("--pauses " + *options.pausesFile + " would overwrite the key script");
-    }
-    // Nor a frame of this run's: the last dump in place of its first frame.
-    const auto refuseInFrames = [&](const std::string& option, const std::string& path,
-                                    const std::string& file) {
-        const struct {
-            const std::optional<std::string>& directory;
-            const char* name;
-            int digits;
-        } folders[] = {{options.dumpEachDirectory, "--dump-each", 4},
-                       {options.dumpFramesDirectory, "--dump-frames", 5}};
-        for (const auto& folder : folders) {
-            if (folder.directory && takesAFramesPlace(file, *folder.directory, folder.digits)) {
-                refuse(option + " " + path + " would take the place of a frame of " + folder.name +
-                       " " + *folder.directory);
-            }
-        }
+// The files a run writes at its end take no one's place: not the key script it plays, not a
+// frame of its own, not each other's (the pauses in place of the dump's text).
+void checkOutputsTakeNoPlace(const Options& options, const KeyScript& script) {
+    struct Output {
+        std::string option; // as the player wrote it: "--dump shot"
+        std::string file;   // the file itself: shot.png
     };
+    std::vector<Output> outputs;
     if (options.dumpPath) {
         for (const char* extension : {".png", ".txt"}) {
-            refuseInFrames("--dump", *options.dumpPath, *options.dumpPath + extension);
+            outputs.push_back({"--dump " + *options.dumpPath, *options.dumpPath + extension});
         }
     }
     if (options.pausesFile) {
-        refuseInFrames("--pauses", *options.pausesFile, *options.pausesFile);
+        outputs.push_back({"--pauses " + *options.pausesFile, *options.pausesFile});
     }
-    // Nor each other: the pauses in place of the dump's text would leave half a dump.
-    if (options.pausesFile && options.dumpPath) {
-        const auto normal = [](const std::string& path) {
-            return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal();
-        };
-        for (const char* extension : {".png", ".txt"}) {
-            if (normal(*options.pausesFile) == normal(*options.dumpPath + extension)) {
-                refuse("--pauses " + *options.pausesFile + " is one of the files of --dump " +
-                       *options.dumpPath);
+    const struct {
+        const std::optional<std::string>& directory;
+        const char* option;
+        int digits;
+    } frameFolders[] = {{options.dumpEachDirectory, "--dump-each", dumpEachDigits},
+                        {options.dumpFramesDirectory, "--dump-frames", dumpFramesDigits}};
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        if (sameFile(script.file, identityOf(output->file))) {
+            refuse(output->option + " would overwrite the key script " + output->file);
+        }
+        for (const auto& folder : frameFolders) {
+            if (folder.directory &&
+                takesAFramesPlace(output->file, *folder.directory, folder.digits)) {
+                refuse(output->option + " would take the place of a frame of " + folder.option +
+                       " " + *folder.directory);
+            }
+        }
+        // The pauses come after the dump's pair, so it is they that name the dump's file.
+        for (auto earlier = outputs.begin(); earlier != output; ++earlier) {
+            if (earlier->option != output->option && samePath(output->file, earlier->file)) {
+                refuse(output->option + " is one of the files of " + earlier->option);
             }
         }
     }
@@ -253,12 +242,12 @@ int runHeadless(const Options& options) {
     catchStopSignals();
     try {
         KeyScript script = readKeyScript(options.keysFile);
-        checkOutputsSpareTheScript(options, script);
+        checkOutputsTakeNoPlace(options, script);
         if (options.dumpEachDirectory) {
-            prepareFrameDirectory(*options.dumpEachDirectory);
+            prepareFrameDirectory(*options.dumpEachDirectory, dumpEachDigits);
         }
         if (options.dumpFramesDirectory) {
-            prepareFrameDirectory(*options.dumpFramesDirectory, 5);
+            prepareFrameDirectory(*options.dumpFramesDirectory, dumpFramesDigits);
         }
         HeadlessPresenter presenter(std::move(script.keys), options.dumpEachDirectory,
                                     options.dumpFramesDirectory);

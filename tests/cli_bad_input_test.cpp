@@ -97,7 +97,7 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
         {"a dump over its own key script", "--headless --keys game.txt --dump game", "", 2,
          "--dump game would overwrite the key script game.txt"},
         {"pauses over its own key script", "--headless --keys game.txt --pauses game.txt", "", 2,
-         "--pauses game.txt would overwrite the key script"},
+         "--pauses game.txt would overwrite the key script game.txt"},
         {"pauses over the dump's text", "--headless --dump d --pauses ./d.txt", "5\n0\nn", 2,
          "--pauses ./d.txt is one of the files of --dump d"},
         {"a dump in place of a frame", "--headless --dump-each e --dump e/0001", "5\n0\nn", 2,

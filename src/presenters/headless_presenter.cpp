@@ -44,7 +44,7 @@ void HeadlessPresenter::inputAwaited(const Screen& screen) {
     if (!dumpEachDirectory_) {
         return;
     }
-    writeFrameDump(*dumpEachDirectory_, waits_, 4, "--dump-each", screen);
+    writeFrameDump(*dumpEachDirectory_, waits_, dumpEachDigits, "--dump-each", screen);
 }
 
 void HeadlessPresenter::holdFrame(const Screen& screen) {
@@ -56,7 +56,8 @@ void HeadlessPresenter::writeFrame(const Screen& screen) {
         return;
     }
     lastFrame_.assign(screen.pixels().begin(), screen.pixels().end());
-    writeFrameDump(*dumpFramesDirectory_, ++framesWritten_, 5, "--dump-frames", screen);
+    writeFrameDump(*dumpFramesDirectory_, ++framesWritten_, dumpFramesDigits, "--dump-frames",
+                   screen);
 }
 
 std::string pauseLengthsText(std::span<const std::chrono::microseconds> lengths) {
@@ -120,12 +121,22 @@ bool isFrameName(const std::string& name, int digits) {
 
 } // namespace
 
+namespace {
+
+std::filesystem::path normalPath(const std::string& name) {
+    return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal();
+}
+
+} // namespace
+
+bool samePath(const std::string& one, const std::string& other) {
+    return normalPath(one) == normalPath(other);
+}
+
 bool takesAFramesPlace(const std::string& path, const std::string& directory, int digits) {
-    const auto normal = [](const std::string& name) {
-        return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal();
-    };
-    const std::filesystem::path file = normal(path);
-    return file.parent_path() == normal(directory + "/").parent_path() &&
+    const std::filesystem::path file = normalPath(path);
+    // A trailing separator makes the folder's own name its parent's: "e/" is e, as "e" is.
+    return file.parent_path() == normalPath(directory + "/").parent_path() &&
            isFrameName(file.filename().string(), digits);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/presenter.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,13 +16,20 @@ namespace zevra {
 // Makes the directory of --dump-each (frames named with four digits) or --dump-frames (five),
 // or checks that one already there holds no frames of another run, whose frames would mix with
 // this run's. Ends the program when it cannot.
-void prepareFrameDirectory(const std::string& directory, int digits = 4);
+void prepareFrameDirectory(const std::string& directory, int digits);
+
+// How many digits the frames' names have: --dump-each's 0001, --dump-frames' 00001.
+inline constexpr int dumpEachDigits = 4;
+inline constexpr int dumpFramesDigits = 5;
 
 // The name of the frame of that number: its digits, zeros before them, so that the names sort
 // in the frames' order. Past the largest that many digits name, ends the run with a message
 // that names the option.
 std::string frameName(int number, int digits, const std::string& option);
 
+// Whether two paths name one place however they are written (./a, d/../a), whether or not a
+// file stands there yet.
+bool samePath(const std::string& one, const std::string& other);
 // Whether a file at path would stand in the frames' directory under a frame's name (digits,
 // then .png or .txt): a file the run writes there at its end would take a frame's place.
 bool takesAFramesPlace(const std::string& path, const std::string& directory, int digits);
