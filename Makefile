@@ -5,7 +5,7 @@
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev console-setup-linux \
 	libsdl2-dev
 TEST_PACKAGES := $(PLAY_PACKAGES) googletest libgtest-dev clang libclang-rt-14-dev clang-format \
-	desktop-file-utils appstream groff-base man-db file lintian dpkg-dev valgrind \
+	desktop-file-utils appstream groff-base man-db file lintian devscripts dpkg-dev valgrind \
 	xvfb xdotool openbox x11-utils libx11-dev libxfixes-dev libxtst-dev libxdamage-dev shellcheck strace clang-tidy
 # The screen saver's state for the window's test: xset sets its timeout, the probe reads it.
 TEST_PACKAGES += x11-xserver-utils libxss-dev
