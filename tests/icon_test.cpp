@@ -201,7 +201,7 @@ TEST_P(Icons, ShowEachNumeralAsTheGameDrawsItOrNone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, Icons, ::testing::Values(16, 32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(EverySize, Icons, ::testing::Values(ZEVRA_ICON_SIZES));
 
 } // namespace
 } // namespace zevra

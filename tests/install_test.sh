@@ -1,8 +1,11 @@
 #!/bin/sh
-# install_test.sh BUILD_DIR: an install into a scratch folder puts every file where a desktop
-# looks for it, the desktop entry validates and the manual page renders without a warning.
+# install_test.sh BUILD_DIR SIZE...: an install into a scratch folder puts every file where a
+# desktop looks for it (an icon of each SIZE), the desktop entry validates and the manual page
+# renders without a warning.
 set -eu
 build="$1"
+shift
+[ "$#" -gt 0 ] || { echo "install test: no icon sizes given" >&2; exit 1; }
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 fail() {
@@ -15,7 +18,7 @@ for path in bin/zevra share/applications/zevra.desktop share/man/man6/zevra.6.gz
     share/doc/zevra/README.md share/doc/zevra/LICENSE; do
     [ -f "$prefix/$path" ] || fail "no $path"
 done
-for size in 16 32 48 64 128 256; do
+for size in "$@"; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/zevra.png"
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
     file "$icon" | grep -q "PNG image data, $size x $size" || fail "the ${size}x${size} icon is $(file -b "$icon")"
