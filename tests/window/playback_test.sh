@@ -53,10 +53,18 @@ wait_until notice_is "Playback ended: your keys from here" ||
     fail "no notice of the playback's end: $(cat "$work/last-try")"
 close_game
 
+# A script that answers the replay question with N ends the game as that key typed would: the
+# window closes by itself, the run's status a whole game's.
+launch_game --windowed --keys "$(dirname "$0")/../surfaces/replay.keys" --key-delay 5
+wait_until test -s "$work/status" || fail "a playback that answers N left the game running"
+wait "$launcher" || true
+game=""
+[ "$(cat "$work/status")" = "exited 0" ] ||
+    fail "a playback that answers N: the game $(cat "$work/status"): $(cat "$work/game.err")"
+
 # F12 into a folder that is not there yet: made with its parents, and the notice names the
 # shot, whole, where it went.
 launch_game --windowed --screenshot-dir "$work/not/yet/there"
-sleep 1
 xdotool key F12
 shot_saved() { ls "$work"/not/yet/there/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot into a folder it had to make"
