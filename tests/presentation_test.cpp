@@ -1,3 +1,4 @@
+#include "presenters/notice_text.hpp"
 #include "presenters/presentation.hpp"
 
 #include <gtest/gtest.h>
@@ -101,53 +102,86 @@ TEST(ChangedBands, BoxEachBandOfChangedRowsAsWideAsItsChanges) {
     }
 }
 
-// The notice in a narrow window: the verdict first and whole, the path cut from the left at a
-// separator, so that the file's name and the folder nearest it stay in view.
-TEST(NoticeToFit, KeepsTheVerdictAndShortensThePathFromTheLeft) {
+// The notice in a narrow window: the verdict first and whole, the reason after a path whole,
+// the path cut in its middle so that where it starts and the file's name stay in view.
+TEST(NoticeToFit, KeepsTheVerdictAndTheReasonAndShortensThePathInItsMiddle) {
     const std::string saved = "Screenshot saved: /home/player/Pictures/zevra-20261221-101500.png";
+    const std::string refused =
+        "No screenshot: cannot write /home/player/Pictures/zevra-20270104-213505.png: "
+        "Permission denied";
     const std::pair<std::pair<std::string, std::size_t>, std::string> cases[] = {
         {{saved, 80}, saved},
         {{saved, saved.size()}, saved},
-        {{saved, 60}, "Screenshot saved: .../Pictures/zevra-20261221-101500.png"},
-        {{saved, 50}, "Screenshot saved: .../zevra-20261221-101500.png"},
-        // No room for the whole name: its end.
-        {{saved, 30}, "Screenshot saved: ...01500.png"},
+        {{saved, 60}, "Screenshot saved: /home/player/.../zevra-20261221-101500.png"},
+        {{saved, 50}, "Screenshot saved: /ho.../zevra-20261221-101500.png"},
+        // No room for the whole name: its start and its end.
+        {{saved, 30}, "Screenshot saved: /hom...0.png"},
         // No room beside the verdict: the verdict alone, or its beginning.
         {{saved, 20}, "Screenshot saved"},
         {{saved, 10}, "Screenshot"},
         {{"Screenshot saved: C:\\Users\\player\\Pictures\\zevra-20261221-101500.png", 60},
-         "Screenshot saved: ...\\Pictures\\zevra-20261221-101500.png"},
-        // A failure: the path whole while it fits beside the verdict, the words before it
-        // giving way first, then the end of the reason.
-        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 80},
-         "No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied"},
-        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 70},
-         "No screenshot: /home/player/Pictures/zevra-1.png: Permission denied"},
+         "Screenshot saved: C:\\Users\\...\\zevra-20261221-101500.png"},
+        // A failure: the path whole while it fits, the words before it giving way first; then
+        // the path's middle; the reason never.
+        {{refused, 100}, refused},
+        {{refused, 81},
+         "No screenshot: /home/player/Pictures/zevra-20270104-213505.png: Permission "
+         "denied"},
+        {{refused, 80},
+         "No screenshot: /home/player/.../zevra-20270104-213505.png: Permission "
+         "denied"},
+        // No room for the file's whole name: the path's start and the name's end.
+        {{refused, 62}, "No screenshot: /home/player...04-213505.png: Permission denied"},
+        {{refused, 50}, "No screenshot: /home/...505.png: Permission denied"},
         {{"No screenshot: cannot look at /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too "
           "many levels of symbolic links",
           79},
-         "No screenshot: /tmp/tmp.Ab12Cd/loop/zevra-20261221-101500.png: Too many leve..."},
-        {{"No screenshot: cannot write /home/player/Pictures/zevra-1.png: Permission denied", 50},
-         "No screenshot: /home/player/Pictures/zevra-1.png"},
-        // A path longer than the band: cut from the left, the reason after it kept.
-        {{"No screenshot: cannot write /home/player/a/folder/of/many/parts/zevra-1.png: "
-          "Permission denied",
-          60},
-         "No screenshot: .../many/parts/zevra-1.png: Permission denied"},
+         "No screenshot: /tmp/tmp.Ab12...21-101500.png: Too many levels of symbolic links"},
         {{"No screenshot: cannot make the folder /home/player/Pictures/shots: Permission denied",
-          40},
-         "No screenshot: .../player/Pictures/shots"},
+          50},
+         "No screenshot: /home/.../shots: Permission denied"},
+        // No room for the reason beside the verdict: the verdict alone.
+        {{refused, 34}, "No screenshot"},
         // A path in the verdict, before the colon: the words before it stay.
         {{"Playing back /home/player/games/won.keys: any key takes over", 80},
          "Playing back /home/player/games/won.keys: any key takes over"},
         {{"Playing back /home/player/a/long/way/to/the/games/won.keys: any key takes over", 52},
-         "Playing back .../games/won.keys: any key takes over"},
-        {{"Playing back won.keys: any key takes over", 30}, "Playing back won.keys: ...over"},
+         "Playing back /home/.../won.keys: any key takes over"},
+        // A detail with no path: its end.
         {{"Playback stopped: your keys from here", 30}, "Playback stopped: ...from here"},
     };
     for (const auto& [asked, shown] : cases) {
         EXPECT_EQ(noticeToFit(asked.first, asked.second), shown) << asked.second;
         EXPECT_LE(noticeToFit(asked.first, asked.second).size(), asked.second);
+    }
+}
+
+// A notice names folders and files of any language; the font has ASCII alone, so each
+// character shows as a letter of it, never as a blank or as one cell per byte.
+TEST(NoticeText, WritesEachCharacterAsTheFontCanShowIt) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Screenshot saved: /home/p/new dir/b.png", "Screenshot saved: /home/p/new dir/b.png"},
+        {"/home/p/Café/ü.png", "/home/p/Cafe/u.png"},
+        {"Ærøskøbing Łódź Straße Œuvre Þór", "AEroskobing Lodz Strasse OEuvre Thor"},
+        {"ÀÿĀſ", "AyAs"},
+        {"“quoted” – it’s…", "\"quoted\" - it's..."},
+        // No letter of the font: one "?" for each character, whatever its length.
+        {"新しい/画像", "???"
+                        "/??"},
+        {"смотри €", "?????? ?"},
+        {"😀.png", "?.png"},
+        // Bytes that are no UTF-8: one "?" each, and what follows them read as before.
+        {"a\xff\xfe"
+         "b",
+         "a??b"},
+        {"\xc3(", "?("},
+        {"\xe2\x82", "??"},
+        {"\xc0\xaf", "??"},        // an overlong "/"
+        {"\xed\xa0\x80x", "???x"}, // a surrogate
+        {"tab\there", "tab?here"},
+    };
+    for (const auto& [text, readable] : cases) {
+        EXPECT_EQ(readableInFont(text), readable) << text;
     }
 }
 

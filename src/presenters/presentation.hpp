@@ -166,14 +166,6 @@ std::vector<Rect> changedBands(std::span<const std::uint8_t> before,
                                std::span<const std::uint8_t> after);
 std::vector<Rect> bandsUnlike(std::span<const std::uint8_t> pixels, std::uint8_t colour);
 
-// A notice ("VERDICT: DETAIL") cut to that many columns: the verdict whole and first. A path
-// in it stays whole while it fits: the detail's words before it go first ("cannot write"),
-// then the end of those after it; a path that does not fit is shortened from the left with
-// "..." (at a folder's separator when that leaves the file's name whole), so that
-// "Screenshot saved: .../Pictures/zevra-20261221-101500.png". A detail with no path is
-// shortened from the left.
-std::string noticeToFit(const std::string& notice, std::size_t columns);
-
 // Where the notice goes over a picture shown at the target: a dark band across the picture's
 // bottom (never over the bars beside it), its text in the screen's font enlarged to dots of
 // dotSize pixels, as many columns as fit with a margin.

@@ -2,6 +2,7 @@
 // and the picture read back for a screenshot.
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/notice_text.hpp"
 #include "presenters/window_canvas.hpp"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void WindowCanvas::drawNotice(const Rect& target) {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_.get(), &band);
     SDL_SetRenderDrawColor(renderer_.get(), 0xAA, 0xAA, 0xAA, 255);
-    const std::string shown = noticeToFit(*notice_, layout.columns);
+    const std::string shown = noticeToFit(readableInFont(*notice_), layout.columns);
     const int dot = layout.dotSize;
     std::vector<SDL_Rect> dots;
     for (std::size_t i = 0; i < shown.size(); ++i) {

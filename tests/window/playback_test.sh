@@ -63,12 +63,13 @@ game=""
     fail "a playback that answers N: the game $(cat "$work/status"): $(cat "$work/game.err")"
 
 # F12 into a folder that is not there yet: made with its parents, and the notice names the
-# shot, whole, where it went.
-launch_game --windowed --screenshot-dir "$work/not/yet/there"
+# shot, whole, where it went, its letters the font lacks written as the font's ("Cafe").
+launch_game --windowed --screenshot-dir "$work/not/yet/Café"
 xdotool key F12
-shot_saved() { ls "$work"/not/yet/there/zevra-*.png >/dev/null 2>&1; }
+shot_saved() { ls "$work"/not/yet/Café/zevra-*.png >/dev/null 2>&1; }
 wait_until shot_saved || fail "F12 saved no screenshot into a folder it had to make"
-for shot in "$work"/not/yet/there/zevra-*.png; do break; done
-wait_until notice_is "Screenshot saved: $shot" || fail "F12's notice: $(cat "$work/last-try")"
+for shot in "$work"/not/yet/Café/zevra-*.png; do break; done
+wait_until notice_is "Screenshot saved: $(printf '%s' "$shot" | sed 's/é/e/')" ||
+    fail "F12's notice: $(cat "$work/last-try")"
 close_game
 echo "playback test: all passed"
