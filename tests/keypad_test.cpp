@@ -80,6 +80,35 @@ TEST(KeypadLayout, LiesBesideThePictureWhereThereIsRoomElseOverItsBottomBand) {
     }
 }
 
+// The keypad's outer keys stand at least as far from what is about it (the picture, the
+// output's edge) as its keys stand from each other, across and, beside the picture, down.
+TEST(KeypadLayout, KeepsFromTheEdgesTheGapItsKeysKeep) {
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(std::to_string(output.width) + " x " + std::to_string(output.height));
+        const KeypadLayout layout = keypadLayout(output.width, output.height);
+        const Rect picture = fitDisplayAspect(output.width, output.height);
+        const Rect& first = layout.keys.front();
+        const Rect& second = layout.keys[1];
+        const int between = second.x - (first.x + first.width);
+        ASSERT_GT(between, 0);
+        const Rect& last = layout.keys.back();
+        const int leftEdge = layout.beside ? picture.x + picture.width : picture.x;
+        const int rightEdge = layout.beside ? output.width : picture.x + picture.width;
+        int rightmost = 0;
+        for (const Rect& key : layout.keys) {
+            rightmost = std::max(rightmost, key.x + key.width);
+        }
+        EXPECT_GE(first.x - leftEdge, between);
+        EXPECT_GE(rightEdge - rightmost, between);
+        if (layout.beside) {
+            const int down = layout.keys[3].y - (first.y + first.height);
+            EXPECT_EQ(down, between);
+            EXPECT_GE(first.y, between);
+            EXPECT_GE(output.height - (last.y + last.height), between);
+        }
+    }
+}
+
 TEST(KeypadLayout, APointTypesTheKeyItFallsOnAndNothingBesideTheKeys) {
     for (const Output& output : outputs) {
         SCOPED_TRACE(std::to_string(output.width) + " x " + std::to_string(output.height));

@@ -35,6 +35,14 @@ constexpr int rowsBeside = (static_cast<int>(keypadKeyCount) + columnsBeside - 1
 // prints into (a prompt asked again after "Redo from start" lands on the last scrolling row).
 constexpr int bandRows = textRows - scrollingRows;
 
+// Keys stand a pitch apart, a sixteenth of it left on each side of a key; the grid keeps that
+// gap again from the edges about it, so that its outer keys stand as far from the edge as from
+// each other: the largest pitch for that many keys in that room.
+constexpr int gapsPerPitch = 16;
+int pitchFor(int room, int keys) {
+    return room * gapsPerPitch / (keys * gapsPerPitch + 2);
+}
+
 // A key of that side, placed in a grid at origin, spaced by its side plus a gap.
 Rect gridKey(Point origin, int pitch, int gap, int column, int row) {
     return Rect{origin.x + column * pitch + gap, origin.y + row * pitch + gap, pitch - 2 * gap,
@@ -47,10 +55,11 @@ KeypadLayout keypadLayout(int outputWidth, int outputHeight) {
     const Rect picture = fitDisplayAspect(outputWidth, outputHeight);
     KeypadLayout layout;
     const int bar = outputWidth - (picture.x + picture.width);
-    const int pitchBeside = std::min(bar / columnsBeside, outputHeight / rowsBeside);
+    const int pitchBeside =
+        std::min(pitchFor(bar, columnsBeside), pitchFor(outputHeight, rowsBeside));
     if (pitchBeside >= smallestKeyBeside + smallestKeyBeside / 8) {
         layout.beside = true;
-        const int gap = pitchBeside / 16;
+        const int gap = pitchBeside / gapsPerPitch;
         // Centred in the bar, the grid's rows at the same height as the picture's middle.
         const Point origin{picture.x + picture.width + (bar - columnsBeside * pitchBeside) / 2,
                            (outputHeight - rowsBeside * pitchBeside) / 2};
@@ -65,10 +74,13 @@ KeypadLayout keypadLayout(int outputWidth, int outputHeight) {
     const int bandTop = picture.y + picture.height * (textRows - bandRows) / textRows;
     layout.area = Rect{picture.x, bandTop, picture.width, picture.y + picture.height - bandTop};
     const int count = static_cast<int>(keypadKeyCount);
-    const int gap = std::max(1, layout.area.height / 16);
+    const int gap = std::max(1, layout.area.height / gapsPerPitch);
+    // The row's ends keep from the picture's edges the gap the keys keep from each other.
+    const int rowLeft = picture.x + gap;
+    const int rowWidth = picture.width - 2 * gap;
     for (int i = 0; i < count; ++i) {
-        const int left = picture.x + i * picture.width / count;
-        const int right = picture.x + (i + 1) * picture.width / count;
+        const int left = rowLeft + i * rowWidth / count;
+        const int right = rowLeft + (i + 1) * rowWidth / count;
         layout.keys[static_cast<std::size_t>(i)] =
             Rect{left + gap, bandTop + gap, right - left - 2 * gap, layout.area.height - 2 * gap};
     }
