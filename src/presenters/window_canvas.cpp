@@ -2,6 +2,7 @@
 
 #include "platform/program_exit.hpp"
 #include "presenters/key_script.hpp"
+#include "presenters/notice_text.hpp"
 #include "presenters/start_failure.hpp"
 #include "presenters/window_input.hpp"
 #include "presenters/window_x11.hpp"
@@ -426,6 +427,8 @@ void WindowCanvas::setTitleLine(std::string_view line) {
     const std::string title = line.empty() ? std::string(windowTitle)
                                            : std::string(windowTitle) + " - " + std::string(line);
     SDL_SetWindowTitle(window_.get(), title.c_str());
+    aside_ = readableInFont(line);
+    windowChanged_ = windowChanged_ || fullScreen();
 }
 
 void WindowCanvas::showNotice(const std::string& text) {

@@ -48,7 +48,8 @@ public:
 
     // A line over the bottom of the picture, never in it, until hidden.
     void showNotice(const std::string& text);
-    // The title bar: the game's name, and a line beside it when there is one.
+    // The line beside the screen (the coach's): in the title bar after the game's name, and in
+    // full screen, which has no title bar, beside the picture too.
     void setTitleLine(std::string_view line);
     void hideNotice();
 
@@ -93,6 +94,7 @@ private:
     void drawKeypad(int outputWidth, int outputHeight);
     void drawHighlight(const Rect& place);
     void drawText(std::string_view text, Point topLeft, int dotSize);
+    void drawAside(int outputWidth, int outputHeight);
 
     // Freed in the reverse order: the textures belong to the renderer, the renderer to the
     // window, and all of them to SDL.
@@ -137,6 +139,7 @@ private:
     bool fullScreenByState_ = false;
     bool windowChanged_ = true;
     std::optional<std::string> notice_;
+    std::string aside_;
     bool keypadShown_ = false;
     std::optional<Rect> highlight_;
 };

@@ -2,6 +2,7 @@
 // and the picture read back for a screenshot.
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/aside_layout.hpp"
 #include "presenters/notice_text.hpp"
 #include "presenters/window_canvas.hpp"
 
@@ -96,6 +97,7 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
+    // The line beside the screen is not among them: it never stands where a cursor blinks.
     const bool overlaid = notice_ || keypadShown_ || highlight_;
     if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid) {
         drawingMayBegin();
@@ -118,6 +120,9 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     fillBars(target, outputWidth, outputHeight);
     const SDL_Rect destination{target.x, target.y, target.width, target.height};
     SDL_RenderCopy(renderer_.get(), picture, nullptr, &destination);
+    if (fullScreen()) {
+        drawAside(outputWidth, outputHeight);
+    }
     if (keypadShown_) {
         drawKeypad(outputWidth, outputHeight);
     }
@@ -148,6 +153,24 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     presentedRevision_ = screen.revision();
     presentedCursor_ = cursor;
     windowChanged_ = false;
+}
+
+// The line beside the screen, in light grey as the notice: in a bar, or over the picture's
+// bottom band unless the notice or the keypad has it.
+void WindowCanvas::drawAside(int outputWidth, int outputHeight) {
+    const auto layout = asideLayout(outputWidth, outputHeight, aside_);
+    if (!layout || (layout->overPicture && (notice_ || keypadShown_))) {
+        return;
+    }
+    const SDL_Rect area{layout->area.x, layout->area.y, layout->area.width, layout->area.height};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_.get(), &area);
+    SDL_SetRenderDrawColor(renderer_.get(), 0xAA, 0xAA, 0xAA, 255);
+    Point topLeft = layout->topLeft;
+    for (const std::string& line : layout->lines) {
+        drawText(line, topLeft, layout->dotSize);
+        topLeft.y += cellHeight * layout->dotSize;
+    }
 }
 
 // The black bars beside the 4:3 picture, where the picture does not cover the window.

@@ -322,6 +322,32 @@ scenario_coach_in_title() {
     expect_exit 0
 }
 
+# In full screen, which has no title bar, the coach speaks beside the picture, never over
+# it: in the bar left of it on wide desktops, read back with the font. Back in a window it
+# leaves the screen for the title bar.
+scenario_coach_in_full_screen() {
+    printf '5\n' | dump source_prompt
+    ways="$("$zevra" --solve 5 | sed 's/.*empty: \([0-9,]*\) ways.*/\1/')"
+    coach_says() { "$probe" aside "$window" && tail -n 1 "$work/last-try" |
+        grep -qE "^Can still be won: $ways ways - [0-9]+ over [0-9]+ into [0-9]+\$"; }
+    for desktop in 1920x1080 1366x768; do
+        use_display "$desktop"
+        start --coach
+        wait_until geometry_is "$desktop" || fail "a start at $desktop is not full screen: $(geometry)"
+        xdotool type --delay 30 "5"
+        xdotool key Return
+        wait_until coach_says || fail "the coach in full screen at $desktop: $(cat "$work/last-try")"
+        wait_until "$probe" match-picture "$window" "$work/source_prompt.png" ||
+            fail "the coach's line covers the picture at $desktop: $(cat "$work/last-try")"
+        xdotool key alt+Return
+        wait_until geometry_is_not "$desktop" || fail "Alt+Enter left the window in full screen"
+        wait_until matches "$work/source_prompt.png" ||
+            fail "the coach's line stays on the screen in a window at $desktop: $(cat "$work/last-try")"
+        "$probe" close "$window"
+        expect_exit 0
+    done
+}
+
 # The game started through a tool (a limit, a tracer), F12's shots into an empty folder, and
 # its blank-hole prompt shown.
 start_through() {
@@ -574,7 +600,7 @@ scenario_first_picture() {
 for name in "$@"; do
     test_name="window test, $name"
     # Every scenario but those of small desktops starts on the 1600 x 1200 screen.
-    case "$name" in small_desktops | first_picture) ;; *) use_display ;; esac
+    case "$name" in small_desktops | first_picture | coach_in_full_screen) ;; *) use_display ;; esac
     "scenario_$name"
     echo "window test, $name: passed"
 done

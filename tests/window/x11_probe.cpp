@@ -6,6 +6,8 @@
 //   x11_probe icon WINDOW                           the window carries an icon of its own
 //   x11_probe cursor WINDOW ROW COLUMN on|off       the typing cursor shows in that cell, or not
 //   x11_probe pointer WINDOW shown|hidden           the pointer over the window shows, or not
+//   x11_probe aside WINDOW                          prints the line beside the picture in full
+//                                                   screen (the coach's), read back with the font
 //   x11_probe notice WINDOW                         prints the notice over the picture, read
 //       with the screen's font; fails when there is none or it reaches into the bars
 //   x11_probe screen-saver root                     the X screen saver is on (prints its state)
@@ -20,6 +22,7 @@
 //       shows (the first drawing that is not all black) shows the dump, at 4:3
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
+#include "presenters/aside_layout.hpp"
 #include "presenters/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
@@ -47,6 +50,7 @@
 
 namespace {
 
+using zevra::Point;
 using zevra::Rect;
 
 struct Shot {
@@ -229,6 +233,58 @@ int edges(const Shot& shot) {
     return found == expected ? 0 : 1;
 }
 
+// The character of the screen's font drawn in light grey on black with its cell's top left
+// there, dots of that size; '?' for a cell that holds none.
+char readCell(const Shot& shot, Point topLeft, int dotSize) {
+    const zevra::Rgb grey{0xAA, 0xAA, 0xAA};
+    zevra::Glyph seen{};
+    bool readable = true;
+    for (int y = 0; y < zevra::cellHeight; ++y) {
+        for (int x = 0; x < zevra::cellWidth; ++x) {
+            const zevra::Rgb& dot = shot.at(topLeft.x + x * dotSize + dotSize / 2,
+                                            topLeft.y + y * dotSize + dotSize / 2);
+            const bool lit = near(dot, grey);
+            readable = readable && (lit || near(dot, zevra::Rgb{0, 0, 0}));
+            seen[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(lit << (7 - x));
+        }
+    }
+    for (char c = zevra::firstPrintable; readable && zevra::isPrintable(c); ++c) {
+        if (zevra::glyphFor(c) == seen) {
+            return c;
+        }
+    }
+    return '?';
+}
+
+// The line beside the screen where a window in full screen writes it, read back line by line
+// until one is blank, the lines joined by spaces. Prints what it read.
+int aside(const Shot& shot) {
+    const auto layout = zevra::asideLayout(shot.width, shot.height, "-");
+    std::string text;
+    const int pitch = zevra::cellHeight * layout->dotSize;
+    for (Point line = layout->topLeft; line.y + pitch <= layout->area.y + layout->area.height;
+         line.y += pitch) {
+        std::string read;
+        for (std::size_t column = 0; column < layout->columns; ++column) {
+            read += readCell(
+                shot,
+                Point{line.x + static_cast<int>(column) * zevra::cellWidth * layout->dotSize,
+                      line.y},
+                layout->dotSize);
+        }
+        read.erase(read.find_last_not_of(' ') + 1);
+        if (read.empty()) {
+            break;
+        }
+        text += (text.empty() ? "" : " ") + read;
+    }
+    std::printf("beside the picture, %s at (%d, %d), dots of %d: \"%s\"\n",
+                layout->overPicture ? "over its bottom band" : "in a bar", layout->topLeft.x,
+                layout->topLeft.y, layout->dotSize, text.c_str());
+    std::printf("%s\n", text.c_str());
+    return !text.empty() && text.find('?') == std::string::npos ? 0 : 1;
+}
+
 // The notice's text, read back dot by dot in the screen's font where the window draws it over
 // the picture; '?' for a cell that holds no character. The bars beside the picture must stay
 // black. Prints what it read.
@@ -243,29 +299,10 @@ int notice(const Shot& shot) {
         }
     }
     const zevra::NoticeLayout layout = zevra::noticeLayout(picture);
-    const zevra::Rgb grey{0xAA, 0xAA, 0xAA};
     std::string text;
     for (std::size_t column = 0; column < layout.columns; ++column) {
         const Rect cell = zevra::noticeCell(layout, column);
-        zevra::Glyph seen{};
-        bool readable = true;
-        for (int y = 0; y < zevra::cellHeight; ++y) {
-            for (int x = 0; x < zevra::cellWidth; ++x) {
-                const zevra::Rgb& dot = shot.at(cell.x + x * layout.dotSize + layout.dotSize / 2,
-                                                cell.y + y * layout.dotSize + layout.dotSize / 2);
-                const bool lit = near(dot, grey);
-                readable = readable && (lit || near(dot, zevra::Rgb{0, 0, 0}));
-                seen[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(lit << (7 - x));
-            }
-        }
-        char read = '?';
-        for (char c = zevra::firstPrintable; readable && zevra::isPrintable(c); ++c) {
-            if (zevra::glyphFor(c) == seen) {
-                read = c;
-                break;
-            }
-        }
-        text += read;
+        text += readCell(shot, Point{cell.x, cell.y}, layout.dotSize);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     std::printf("notice over the picture %dx%d at (%d, %d): \"%s\"; %ld pixels of the bars lit\n",
@@ -565,6 +602,9 @@ int main(int argc, char** argv) {
         if (grab(display, window, shot)) {
             status = keypad(shot, std::string(argv[3]) == "shown");
         }
+    } else if (command == "aside") {
+        Shot shot;
+        status = grab(display, window, shot) ? aside(shot) : 2;
     } else if (command == "notice") {
         Shot shot;
         status = grab(display, window, shot) ? notice(shot) : 2;
