@@ -366,8 +366,16 @@ TEST(WindowPlace, AStartsWindowFitsWithItsFrameOnTheUsableArea) {
         Decorations frame;
         std::optional<int> scale;
         Rect inside;
+        double density = 1.0;
     };
     const Case cases[] = {
+        // A desktop drawn at 192 dpi: twice as wide and high as at 96; at 144, one and a half
+        // times; where that does not fit, the largest 4:3 that does; --scale as asked.
+        {{0, 0, 3840, 2160}, thinFrame, std::nullopt, {640, 130, 2560, 1920}, 2.0},
+        {{0, 0, 3840, 2160}, thinFrame, std::nullopt, {960, 370, 1920, 1440}, 1.5},
+        {{0, 0, 3840, 2160}, thinFrame, std::nullopt, {1280, 610, 1280, 960}, 1.0},
+        {{0, 0, 1920, 1040}, thinFrame, std::nullopt, {282, 22, 1356, 1017}, 2.0},
+        {{0, 0, 3840, 2160}, thinFrame, 1, {1600, 850, 640, 480}, 2.0},
         // A panel of 40 pixels: twice the picture fits.
         {{0, 0, 1920, 1040}, thinFrame, std::nullopt, {320, 50, 1280, 960}},
         // The largest 4:3 inside whose frame still fits.
@@ -383,9 +391,9 @@ TEST(WindowPlace, AStartsWindowFitsWithItsFrameOnTheUsableArea) {
         {{0, 0, 300, 200}, noFrame, std::nullopt, {0, 0, 320, 240}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(placeWindow(c.scale, c.usable, c.frame), c.inside)
+        EXPECT_EQ(placeWindow(c.scale, c.usable, c.frame, c.density), c.inside)
             << c.usable.width << " x " << c.usable.height << " at " << c.usable.x << ","
-            << c.usable.y << ", scale " << c.scale.value_or(0);
+            << c.usable.y << ", scale " << c.scale.value_or(0) << ", density " << c.density;
     }
 }
 

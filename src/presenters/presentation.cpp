@@ -24,7 +24,7 @@ Rect fitDisplayAspect(int outputWidth, int outputHeight) {
 }
 
 WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
-                    const Decorations& decorations) {
+                    const Decorations& decorations, double density) {
     const int roomWidth = std::max(usableWidth - decorations.left - decorations.right, 1);
     const int roomHeight = std::max(usableHeight - decorations.top - decorations.bottom, 1);
     if (scale) {
@@ -35,9 +35,12 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
         }
         return WindowFit{fitting * screenWidth, fitting * scaleUnitHeight, fitting};
     }
-    // Twice the picture's 4:3 size when it fits.
-    if (roomWidth >= 2 * screenWidth && roomHeight >= 2 * scaleUnitHeight) {
-        return WindowFit{2 * screenWidth, 2 * scaleUnitHeight, std::nullopt};
+    // Twice the picture's 4:3 size at the desktop's density when it fits (its width a
+    // multiple of 4, so that it is 4:3 to the pixel).
+    const int width = static_cast<int>(2 * screenWidth * std::max(density, 1.0) / 4 + 0.5) * 4;
+    const int height = width * displayAspectHeight / displayAspectWidth;
+    if (roomWidth >= width && roomHeight >= height) {
+        return WindowFit{width, height, std::nullopt};
     }
     const Rect fit = fitDisplayAspect(roomWidth, roomHeight);
     if (fit.width < smallestWindowWidth || fit.height < smallestWindowHeight) {
@@ -46,8 +49,9 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
     return WindowFit{fit.width, fit.height, std::nullopt};
 }
 
-Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame) {
-    const WindowFit fit = fitWindow(scale, usable.width, usable.height, frame);
+Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame,
+                 double density) {
+    const WindowFit fit = fitWindow(scale, usable.width, usable.height, frame, density);
     const int outerWidth = fit.width + frame.left + frame.right;
     const int outerHeight = fit.height + frame.top + frame.bottom;
     return Rect{usable.x + std::max((usable.width - outerWidth) / 2, 0) + frame.left,

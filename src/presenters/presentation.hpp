@@ -51,8 +51,9 @@ inline constexpr int smallestWindowWidth = 320;
 inline constexpr int smallestWindowHeight = 240;
 
 // The inner size of a window that fits, with its decorations, into the desktop's usable area:
-// for --scale N the largest whole scale up to N (scale tells which), else 1280 x 960 or the
-// largest 4:3 size that fits, never below the smallest window.
+// for --scale N the largest whole scale up to N (scale tells which), else 1280 x 960 times the
+// desktop's density (2 where the desktop draws at 192 dpi) or the largest 4:3 size that fits,
+// never below the smallest window.
 struct WindowFit {
     int width = 0;
     int height = 0;
@@ -60,11 +61,12 @@ struct WindowFit {
     friend bool operator==(const WindowFit&, const WindowFit&) = default;
 };
 WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
-                    const Decorations& decorations);
+                    const Decorations& decorations, double density = 1.0);
 
 // The inside of the window a start in a window has: the fitted size, centred with its frame
 // on the usable area (at its top left when even the smallest window does not fit).
-Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame);
+Rect placeWindow(std::optional<int> scale, const Rect& usable, const Decorations& frame,
+                 double density = 1.0);
 
 // The monitor a window opens on, of the desktop's monitors (the primary first): the one under
 // the pointer, else the primary. Leaving full screen places a start's window again, on the

@@ -128,9 +128,8 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     SDL_GetDisplayBounds(display, &bounds);
     // A window goes where it fits the usable area by its inside alone; the frame, once known,
     // may move it.
-    const Rect placed = settings.fullScreen
-                            ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
-                            : placeWindow(scale_, usableArea(display), Decorations{});
+    Rect placed = settings.fullScreen ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
+                                      : placeWindow(scale_, usableArea(display), Decorations{});
     // On X11 a start in full screen is the window's own state as it maps: SDL's way there
     // waits for the window manager after the window shows (see window_x11.hpp), and nothing
     // of the window shows meanwhile but its place.
@@ -171,6 +170,14 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         SDL_SetWindowIcon(window_.get(), icon.get());
     }
     SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
+    // The desktop's density is read through the window's own connection, once it has one; a
+    // window not yet mapped takes its size at that density for free.
+    density_ = x11::desktopDensity(window_.get());
+    if (!settings.fullScreen && density_ > 1.0) {
+        placed = placeWindow(scale_, usableArea(display), Decorations{}, density_);
+        SDL_SetWindowSize(window_.get(), placed.width, placed.height);
+        SDL_SetWindowPosition(window_.get(), placed.x, placed.y);
+    }
     fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
     // All the window manager reads as it maps the window is set: on X11 the map is asked for
     // now, and carried out while the first picture is drawn; the window is shown as that
@@ -256,8 +263,8 @@ Rect WindowCanvas::usableArea(int display) const {
 Decorations WindowCanvas::frameOnceKnown(const Rect& usable) {
     // A window with room to spare for any frame needs no waiting for the window manager's.
     const Decorations generous{16, 16, 96, 16};
-    if (fitWindow(scale_, usable.width, usable.height, generous) ==
-        fitWindow(scale_, usable.width, usable.height, Decorations{})) {
+    if (fitWindow(scale_, usable.width, usable.height, generous, density_) ==
+        fitWindow(scale_, usable.width, usable.height, Decorations{}, density_)) {
         return Decorations{};
     }
     Decorations frame;
@@ -302,11 +309,11 @@ void WindowCanvas::placeAt(const Rect& inside) {
 void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
     const Rect usable = usableArea(display);
     const Decorations frame = frameOnceKnown(usable);
-    tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame), usable.width,
-                       usable.height);
+    tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame, density_),
+                       usable.width, usable.height);
     // SDL waits up to 100 ms for the window manager to carry out a move; asked to stay where
     // it is, the window never moves, and the first frame would wait the whole time.
-    if (const Rect wanted = placeWindow(scale_, usable, frame); !(wanted == placed)) {
+    if (const Rect wanted = placeWindow(scale_, usable, frame, density_); !(wanted == placed)) {
         placeAt(wanted);
     }
 }
@@ -412,7 +419,7 @@ void WindowCanvas::toggleFullScreen() {
         // Where a start in a window goes, on the monitor full screen filled: a place read
         // back from the window system may still be the frame's, and would creep.
         const Rect usable = usableArea(display);
-        placeAt(placeWindow(scale_, usable, frameOnceKnown(usable)));
+        placeAt(placeWindow(scale_, usable, frameOnceKnown(usable), density_));
     } else {
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }

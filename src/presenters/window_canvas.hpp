@@ -111,6 +111,8 @@ private:
     // layout.
     Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     std::optional<int> scale_;
+    // The desktop's scale for what it draws (Xft.dpi / 96): 1 unless the desktop says more.
+    double density_ = 1.0;
     Prescale prescale_{0, 0};
     std::optional<std::uint64_t> prescaledRevision_;
     Rect fittedTarget_{};

@@ -1,5 +1,8 @@
 #include "presenters/window_x11.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 #ifdef __linux__
 #include <SDL_syswm.h>
 #include <X11/Xproto.h>
@@ -144,7 +147,25 @@ void onDisplayLost(void (*lost)(int error)) {
     }
 }
 
+double desktopDensity(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* resources = xlib<decltype(XResourceManagerString)>("XResourceManagerString");
+    const char* text = target && resources != nullptr ? resources(target->display) : nullptr;
+    return text == nullptr ? 1.0 : densityFromResources(text).value_or(1.0);
+}
+
 #else
+
+// Elsewhere (Windows, whose program says it is aware of each monitor's scale) SDL reports the
+// scale the player set as the monitor's dots per inch.
+double desktopDensity(SDL_Window* window) {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) != 0 ||
+        !(dpi > 0)) {
+        return 1.0;
+    }
+    return std::clamp(dpi / 96.0, 1.0, 4.0);
+}
 
 bool mapInFullScreen(SDL_Window*) {
     return false;
@@ -163,5 +184,28 @@ void forgiveLateWakeups() {}
 void onDisplayLost(void (*)(int)) {}
 
 #endif
+
+std::optional<double> densityFromResources(std::string_view resources) {
+    constexpr std::string_view name = "Xft.dpi:";
+    for (std::size_t line = 0; line < resources.size();) {
+        const std::size_t end = std::min(resources.find('\n', line), resources.size());
+        std::string_view entry = resources.substr(line, end - line);
+        line = end + 1;
+        if (!entry.starts_with(name)) {
+            continue;
+        }
+        entry.remove_prefix(name.size());
+        entry.remove_prefix(std::min(entry.find_first_not_of(" \t"), entry.size()));
+        double dpi = 0;
+        const auto [rest, error] = std::from_chars(entry.data(), entry.data() + entry.size(), dpi);
+        if (error != std::errc{} || !(dpi > 0) ||
+            std::string_view(rest, entry.data() + entry.size()).find_first_not_of(" \t") !=
+                std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::clamp(dpi / 96.0, 1.0, 4.0);
+    }
+    return std::nullopt;
+}
 
 } // namespace zevra::x11

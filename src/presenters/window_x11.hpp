@@ -6,6 +6,8 @@
 // Elsewhere than on X11 these do nothing and say so.
 
 #include <SDL.h>
+#include <optional>
+#include <string_view>
 
 namespace zevra::x11 {
 
@@ -16,6 +18,14 @@ bool mapInFullScreen(SDL_Window* window);
 // and maps it while the first picture is drawn, and SDL_ShowWindow then finds it mapped, or
 // waits for the rest. False when it cannot ask (not X11).
 bool requestMap(SDL_Window* window);
+
+// The desktop's scale for what programs draw: its Xft.dpi (the X resource that desktops set
+// for their text and scale) over 96, from 1 to 4; 1 where it says none. Not on X11: the
+// monitor's dots per inch as SDL reports them, over 96.
+double desktopDensity(SDL_Window* window);
+// That scale read from the X resources' text ("Xft.dpi:\t192" on a line of its own); none
+// where they name no such number.
+std::optional<double> densityFromResources(std::string_view resources);
 
 // A window in full screen by its own state asks the window manager to leave it.
 bool leaveFullScreen(SDL_Window* window);

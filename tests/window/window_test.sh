@@ -90,12 +90,18 @@ dump() { # NAME
 # The jumps of a won game after the blank hole 1.
 jumps="4 1 9 2 11 4 12 5 2 7 3 8 10 3 1 6 7 9 14 12 6 13 12 14 15 13"
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
-# The notice over the picture names the file saved, whole or shortened from the left.
+# The notice over the picture names the file saved, whole or shortened in its middle: the
+# path's start and its end as they are.
 notice_tells() { # PATH: the notice read from the window says it was saved there
     wait_until "$probe" notice "$window" || return 1
     said="$(tail -n 1 "$work/last-try")"
-    [ "$said" = "Screenshot saved: $1" ] || case "$said" in
-        "Screenshot saved: ..."*) [ "${1%"${said#Screenshot saved: ...}"}" != "$1" ] ;;
+    named="${said#Screenshot saved: }"
+    [ "$named" != "$said" ] || return 1
+    [ "$named" = "$1" ] || case "$named" in
+        *...*)
+            start="${named%%...*}" end="${named#*...}"
+            [ -n "$start" ] && [ -n "$end" ] && [ "${1#"$start"}" != "$1" ] && [ "${1%"$end"}" != "$1" ]
+            ;;
         *) false ;;
     esac
 }
@@ -343,6 +349,25 @@ scenario_coach_in_full_screen() {
         wait_until geometry_is_not "$desktop" || fail "Alt+Enter left the window in full screen"
         wait_until matches "$work/source_prompt.png" ||
             fail "the coach's line stays on the screen in a window at $desktop: $(cat "$work/last-try")"
+        "$probe" close "$window"
+        expect_exit 0
+    done
+}
+
+# A start in a window takes the desktop's scale for what it draws (Xft.dpi): at 192 dpi twice
+# as wide and high as at 96, and as at 96 where the desktop says nothing.
+scenario_desktop_density() {
+    use_display 3840x2160
+    for resources in "Xft.dpi: 192" "Xft.dpi: 96" ""; do
+        if [ -n "$resources" ]; then
+            echo "$resources" | xrdb -nocpp -load -
+        else
+            xrdb -remove
+        fi
+        case "$resources" in *192) inside=2560x1920 ;; *) inside=1280x960 ;; esac
+        start --windowed
+        wait_until geometry_is "$inside" ||
+            fail "a start in a window with \"$resources\" is $(geometry), not $inside"
         "$probe" close "$window"
         expect_exit 0
     done
@@ -600,7 +625,10 @@ scenario_first_picture() {
 for name in "$@"; do
     test_name="window test, $name"
     # Every scenario but those of small desktops starts on the 1600 x 1200 screen.
-    case "$name" in small_desktops | first_picture | coach_in_full_screen) ;; *) use_display ;; esac
+    case "$name" in
+    small_desktops | first_picture | coach_in_full_screen | desktop_density) ;;
+    *) use_display ;;
+    esac
     "scenario_$name"
     echo "window test, $name: passed"
 done
