@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstdint>
 #include <memory>
 
 namespace zevra {
@@ -34,16 +34,24 @@ bool canJump(Position position, const JumpRule& rule) {
                              holeBit(rule.to)});
 }
 
+// The next larger position with as many pegs (the next number with as many bits set): the
+// lowest run of pegs gives its top peg to the next hole up and the rest go to the bottom.
+constexpr std::uint32_t nextWithAsManyPegs(std::uint32_t position) {
+    const std::uint32_t lowest = position & (~position + 1);
+    const std::uint32_t carried = position + lowest;
+    return (((carried ^ position) >> 2) / lowest) | carried;
+}
+static_assert(nextWithAsManyPegs(0b0111) == 0b1011 && nextWithAsManyPegs(0b1011) == 0b1101 &&
+              nextWithAsManyPegs(0b1110) == 0b10011);
+
 // Every position's outlook. A jump takes one peg away, so a position's outlook follows from
-// those of one peg fewer: filled in order of the number of pegs.
+// those of one peg fewer: filled in order of the number of pegs, each position visited once.
 std::unique_ptr<std::array<Outlook, positionCount>> analyse() {
     auto outlooks = std::make_unique<std::array<Outlook, positionCount>>();
-    for (int pegs = 0; pegs <= holeCount; ++pegs) {
-        for (std::size_t p = 0; p < positionCount; ++p) {
+    (*outlooks)[0] = Outlook{0U, 0};
+    for (int pegs = 1; pegs <= holeCount; ++pegs) {
+        for (std::uint32_t p = (1U << pegs) - 1; p < positionCount; p = nextWithAsManyPegs(p)) {
             const auto position = static_cast<Position>(p);
-            if (std::popcount(position) != pegs) {
-                continue;
-            }
             Outlook outlook{pegs == 1 ? 1U : 0U, pegs};
             for (const JumpMasks& jump : jumpMasks) {
                 if (canJump(position, jump)) {
