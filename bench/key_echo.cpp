@@ -23,9 +23,7 @@ struct Area {
     unsigned height = 1;
 };
 
-Area cellPart(Display* display, Window window, int row, int column, int firstLine, int lines) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
+Area cellPart(const XWindowAttributes& attributes, int row, int column, int firstLine, int lines) {
     const bool barsAtTheSides = attributes.width * 3 > attributes.height * 4;
     const int width = barsAtTheSides ? attributes.height * 4 / 3 : attributes.width;
     const int height = barsAtTheSides ? attributes.height : attributes.width * 3 / 4;
@@ -104,22 +102,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Window window = started.window;
-    // The prompt waits once the cursor blinks in the cell's two lowest scan lines, on and off,
-    // with the glyph's lines above it empty (the opening's pictures light them too).
-    const Area cursor = cellPart(display, window, row, column, 12, 2);
+    // The prompt waits once the cursor blinks in the cell's two lowest scan lines, on, off and
+    // on, with the glyph's lines above it empty (the opening's pictures light them too), all at
+    // one size of the window: a window placed anew after it mapped (on a small desktop) has
+    // its cell elsewhere, so the cell is found again at each new size and the blink watched
+    // again.
+    Area cursor;
     // The glyph's lines, above the cursor: they change with the echo alone, never with a blink.
-    const Area echo = cellPart(display, window, row, column, 1, 10);
+    Area echo;
+    XWindowAttributes size{};
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    for (const bool on : {true, false, true}) {
-        while (lit(look(display, window, echo)) || lit(look(display, window, cursor)) != on) {
-            if (Clock::now() > deadline) {
-                std::fprintf(stderr, "key_echo: no typing cursor blinks at row %d, column %d\n",
-                             row, column);
-                watch::stop(display, started.child);
-                return 1;
-            }
-            usleep(5000);
+    constexpr bool blink[] = {true, false, true};
+    for (std::size_t seen = 0; seen < std::size(blink);) {
+        XWindowAttributes now{};
+        XGetWindowAttributes(display, window, &now);
+        if (now.width != size.width || now.height != size.height) {
+            size = now;
+            cursor = cellPart(size, row, column, 12, 2);
+            echo = cellPart(size, row, column, 1, 10);
+            seen = 0;
         }
+        if (!lit(look(display, window, echo)) &&
+            lit(look(display, window, cursor)) == blink[seen]) {
+            ++seen;
+            continue;
+        }
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "key_echo: no typing cursor blinks at row %d, column %d\n", row,
+                         column);
+            watch::stop(display, started.child);
+            return 1;
+        }
+        usleep(5000);
     }
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const KeyCode typed[] = {XKeysymToKeycode(display, XK_5),
