@@ -14,6 +14,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -21,35 +22,71 @@
 namespace {
 
 // The window's pixels on the screen, read through shared memory: a look at a large window costs
-// the server a copy, not a transfer over its socket, so the first picture is seen at once.
+// the server a copy, not a transfer over its socket, so the first picture is seen at once. The
+// memory is made for the whole screen, and every page of it touched, before the program starts:
+// made when the window maps, the server's first copy would go into fresh pages while the
+// program draws, and the look would come late by that. A window of any size is read into it.
 class Grabber {
 public:
-    Grabber(Display* display, Window window) : display_(display), window_(window) {}
+    explicit Grabber(Display* display) : display_(display) {
+        const Window root = DefaultRootWindow(display);
+        XGetWindowAttributes(display, root, &screen_);
+        XImage* whole = XShmCreateImage(
+            display, screen_.visual, static_cast<unsigned>(screen_.depth), ZPixmap, nullptr,
+            &segment_, static_cast<unsigned>(screen_.width), static_cast<unsigned>(screen_.height));
+        if (whole == nullptr) {
+            return;
+        }
+        const std::size_t size = static_cast<std::size_t>(whole->bytes_per_line) * whole->height;
+        XDestroyImage(whole);
+        segment_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) {
+            return;
+        }
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+            segment_.shmaddr = nullptr;
+            return;
+        }
+        std::memset(segment_.shmaddr, 0, size);
+        segment_.readOnly = False;
+        XShmAttach(display, &segment_);
+        XSync(display, False);
+        attached_ = true;
+    }
     Grabber(const Grabber&) = delete;
     Grabber& operator=(const Grabber&) = delete;
-    ~Grabber() { release(); }
+    // The server lets go of the memory with the connection, which may be closed by now.
+    ~Grabber() {
+        forgetImage();
+        if (segment_.shmaddr != nullptr) {
+            shmdt(segment_.shmaddr);
+        }
+    }
 
     // Whether the window shows a pixel that is not black: its place on the screen is read, so
     // that what its children draw (another program's inner window) counts too.
-    bool drawn() {
+    bool drawn(Window window) {
         XWindowAttributes attributes{};
         Window child = 0;
         int x = 0;
         int y = 0;
-        if (XGetWindowAttributes(display_, window_, &attributes) == 0 ||
-            XTranslateCoordinates(display_, window_, attributes.root, 0, 0, &x, &y, &child) == 0) {
+        if (!attached_ || XGetWindowAttributes(display_, window, &attributes) == 0 ||
+            XTranslateCoordinates(display_, window, attributes.root, 0, 0, &x, &y, &child) == 0) {
             return false;
         }
-        XWindowAttributes screen{};
-        XGetWindowAttributes(display_, attributes.root, &screen);
-        const int width = std::min(attributes.width, screen.width - x);
-        const int height = std::min(attributes.height, screen.height - y);
+        const int width = std::min(attributes.width, screen_.width - x);
+        const int height = std::min(attributes.height, screen_.height - y);
         if (x < 0 || y < 0 || width <= 0 || height <= 0) {
             return false;
         }
         if (image_ == nullptr || image_->width != width || image_->height != height) {
-            release();
-            make(screen, width, height);
+            forgetImage();
+            // Only the image's description is new; its pixels go into the memory made above.
+            image_ = XShmCreateImage(display_, screen_.visual, static_cast<unsigned>(screen_.depth),
+                                     ZPixmap, segment_.shmaddr, &segment_,
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height));
         }
         return image_ != nullptr &&
                XShmGetImage(display_, attributes.root, image_, x, y, AllPlanes) != 0 &&
@@ -82,27 +119,8 @@ private:
         return false;
     }
 
-    void make(const XWindowAttributes& screen, int width, int height) {
-        image_ = XShmCreateImage(display_, screen.visual, static_cast<unsigned>(screen.depth),
-                                 ZPixmap, nullptr, &segment_, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height));
-        if (image_ == nullptr) {
-            return;
-        }
-        segment_.shmid =
-            shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
-                   IPC_CREAT | 0600);
-        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-        segment_.readOnly = False;
-        XShmAttach(display_, &segment_);
-        XSync(display_, False);
-        shmctl(segment_.shmid, IPC_RMID, nullptr);
-    }
-
-    void release() {
+    void forgetImage() {
         if (image_ != nullptr) {
-            XShmDetach(display_, &segment_);
-            shmdt(segment_.shmaddr);
             image_->data = nullptr; // the segment's, not the image's to free
             XDestroyImage(image_);
             image_ = nullptr;
@@ -110,9 +128,10 @@ private:
     }
 
     Display* display_;
-    Window window_;
-    XImage* image_ = nullptr;
+    XWindowAttributes screen_{};
     XShmSegmentInfo segment_{};
+    bool attached_ = false;
+    XImage* image_ = nullptr;
 };
 
 long peakRssKb(pid_t process) {
@@ -153,6 +172,7 @@ int main(int argc, char** argv) {
     if (display == nullptr) {
         return 1;
     }
+    Grabber grabber(display);
     const watch::Started started = watch::startAndFindWindow(display, argv + 1, title);
     if (started.window == 0) {
         std::fprintf(stderr, "first_frame: the program ended before its window showed\n");
@@ -173,8 +193,7 @@ int main(int argc, char** argv) {
     int status = 0;
     std::chrono::steady_clock::time_point painted;
     {
-        Grabber grabber(display, started.window);
-        bool lit = grabber.drawn();
+        bool lit = grabber.drawn(started.window);
         painted = std::chrono::steady_clock::now();
         while (!lit) {
             if (XPending(display) == 0) {
@@ -202,7 +221,7 @@ int main(int argc, char** argv) {
                 // follows only checks that it is not black.
                 painted = std::chrono::steady_clock::now();
                 XDamageSubtract(display, damage, None, None);
-                lit = grabber.drawn();
+                lit = grabber.drawn(started.window);
             }
         }
     }
