@@ -4,9 +4,12 @@
 #include "support/program_run.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +18,7 @@ namespace {
 
 using testing::CliTest;
 using testing::ProgramRun;
+using testing::slurp;
 
 // The stamp describes the window's settings, the type that crosses the boundary: a field
 // added there changes the stamp. (The binding below names each field: it stops compiling when
@@ -54,11 +58,23 @@ protected:
     }
 };
 
-TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeAnyCall) {
+// The stamp this build's module would carry, had it been built the other way round for the
+// sanitizers.
+std::string stampOfTheOtherFlavour() {
+    std::string stamp = windowModuleStamp();
+    const std::string ours = ZEVRA_BUILD_FLAVOUR;
+    const std::string other = ours == "no sanitizer" ? "AddressSanitizer" : "no sanitizer";
+    return stamp.replace(stamp.find("; " + ours + "; "), ours.size() + 4, "; " + other + "; ");
+}
+
+// Each is refused from what its file holds, before it is loaded: a module built with
+// AddressSanitizer dies in the loader of a program built without. A run that is refused leaves
+// no recording behind, so that the next --record of that name is not refused.
+TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeItIsLoaded) {
     struct Case {
         const char* module;
         bool installed;
-        const char* why;
+        std::string why;
     };
     const Case cases[] = {
         {ZEVRA_FOREIGN_MODULES "/other/zevra-window.so", false,
@@ -69,21 +85,74 @@ TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeAnyCall)
          " is not a window module of this build"},
         {ZEVRA_FOREIGN_MODULES "/unstamped/zevra-window.so", true,
          " is not a window module of this build"},
-        {ZEVRA_FOREIGN_MODULES "/nullstamp/zevra-window.so", false,
+        {ZEVRA_FOREIGN_MODULES "/emptystamp/zevra-window.so", false,
          " is not a window module of this build"},
+        {ZEVRA_FOREIGN_MODULES "/otherflavour/zevra-window.so", false,
+         " is from another build: " + stampOfTheOtherFlavour() + ", not " + windowModuleStamp()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.module) + (c.installed ? ", installed" : ", beside"));
         fs::remove_all(dir / "bin" / "zevra-window.so");
         fs::remove_all(dir / "lib");
         const fs::path module = put(c.module, c.installed);
-        const ProgramRun r = run("--windowed", "", noDisplay);
+        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(lines(r.err), 1) << r.err;
         EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + c.why))
             << r.err;
         EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
-        EXPECT_EQ(r.err.find("the foreign module was called"), std::string::npos);
+        EXPECT_EQ(r.err.find("the foreign module was"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "r.keys"));
+    }
+}
+
+// A copy of the module that stopped short (a full disk, a download cut off) would be mapped
+// past its end, and the loader would die of SIGBUS. It is refused by what its headers say it
+// holds, and so is anything under the module's name that is no module file at all; a FIFO is
+// not waited on.
+TEST_F(WindowModuleTest, AFileThatIsNoWholeModuleIsRefusedWithOneLine) {
+    const std::string whole = slurp(ZEVRA_WINDOW_MODULE);
+    const std::size_t size = whole.size();
+    const fs::path module = dir / "bin" / "zevra-window.so";
+    const std::string cutShort = " is cut short: ";
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::string why;
+    };
+    const auto cutAt = [&](std::size_t length) {
+        return [&whole, &module, length] {
+            std::ofstream(module, std::ios::binary) << whole.substr(0, length);
+        };
+    };
+    const auto shortBy = [&](std::size_t length) {
+        return cutShort + std::to_string(length) + " bytes, " + std::to_string(size - length) +
+               " missing";
+    };
+    const Case cases[] = {
+        {"its first 4096 bytes", cutAt(4096), shortBy(4096)},
+        {"its first half", cutAt(size / 2), shortBy(size / 2)},
+        {"all but its last byte", cutAt(size - 1), shortBy(size - 1)},
+        {"its ELF header alone", cutAt(64), cutShort + "64 bytes, "},
+        {"an empty file", cutAt(0), " is not a window module of this build"},
+        {"a text", [&] { std::ofstream(module) << "not a module\n"; },
+         " is not a window module of this build"},
+        {"a folder", [&] { fs::create_directory(module); },
+         " is not a window module of this build"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(module.c_str(), 0600), 0); },
+         " is not a window module of this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(module);
+        c.make();
+        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + c.why))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "r.keys"));
     }
 }
 
@@ -117,9 +186,10 @@ TEST_F(WindowModuleTest, TheModuleOfThisBuildIsLoadedFromEitherPlace) {
         fs::remove_all(dir / "bin" / "zevra-window.so");
         fs::remove_all(dir / "lib");
         put(ZEVRA_WINDOW_MODULE, installed);
-        const ProgramRun r = run("--windowed", "", noDisplay);
+        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_TRUE(r.err.starts_with("zevra: no display available")) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "r.keys"));
     }
 }
 

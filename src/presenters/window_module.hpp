@@ -35,11 +35,9 @@ using MakeWindowPresenter = Presenter* (*)(const WindowSettings* settings);
 inline constexpr const char* windowModuleEntry = "zevraMakeWindowPresenter";
 
 // The program and its module are one build: the settings cross as C++ objects and the module
-// takes the screen layer from the program. The module's stamp (a C string) says which build it
-// is (presenters/window_module_stamp.hpp); the program refuses a module whose stamp is not its
-// own, before calling it.
-using WindowModuleStampEntry = const char* (*)();
-inline constexpr const char* windowModuleStampEntry = "zevraWindowModuleStamp";
+// takes the screen layer from the program. The module's file carries a stamp that says which
+// build it is (presenters/window_module_stamp.hpp); the program reads it before it loads the
+// module, and refuses a module whose stamp is not its own, or whose file is not whole.
 
 // Loads the module from beside the program (a build tree) or from its install folder. Ends the
 // program with status 2 when it cannot.

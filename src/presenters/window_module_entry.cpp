@@ -1,15 +1,12 @@
-// The window module's entries, found by name when the program loads it: its stamp, which the
-// program checks first, and the presenter's maker.
+// The window module's stamp, in a section of its file that the program reads before it loads
+// the module, and its entry, found by name once it is loaded: the presenter's maker.
 #include "presenters/window_module.hpp"
 #include "presenters/window_module_stamp.hpp"
 #include "presenters/window_presenter.hpp"
 
-#include <string>
-
-extern "C" __attribute__((visibility("default"))) const char* zevraWindowModuleStamp() {
-    static const std::string stamp = zevra::windowModuleStamp();
-    return stamp.c_str();
-}
+// The section's name is windowModuleStampSection's.
+__attribute__((section(".zevra_stamp"), used)) constexpr auto zevraWindowModuleStamp =
+    zevra::windowModuleStampText.text;
 
 extern "C" __attribute__((visibility("default"))) zevra::Presenter*
 zevraMakeWindowPresenter(const zevra::WindowSettings* settings) {
