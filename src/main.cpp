@@ -297,15 +297,19 @@ int runWindowed(const Options& options) {
             settings.playback = readKeyScript(options.keysFile).keys;
             settings.playbackName = *options.keysFile;
         }
-        // Until the window's handlers are in place a signal waits, so that it cannot be taken
-        // for the player's N.
-        holdStopSignals();
-        stopIfSignalled();
+        if (options.recordFile) {
+            KeyRecording::refuseIfTaken(*options.recordFile);
+        }
+        // Until the window is up a stop signal ends the run at once: it cannot be taken for
+        // the player's N, and a display that never answers cannot keep it waiting.
+        endAtStopSignals(true);
+        const auto presenter = loadWindowPresenter(settings);
+        // Made once the window is up: a start that fails, however it fails, leaves no
+        // recording behind.
         std::optional<KeyRecording> recording;
         if (options.recordFile) {
             recording.emplace(*options.recordFile);
         }
-        const auto presenter = loadWindowPresenter(settings);
         Console console(*presenter, options.countRate.value_or(defaultCountRate));
         if (recording) {
             console.onKeyReceived([&recording](Key key) { recording->record(key); });

@@ -3,14 +3,20 @@
 #include "support/png_reader.hpp"
 #include "support/program_run.hpp"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -293,6 +299,70 @@ TEST_F(CliTest, ASignalWhileTheWindowsScriptWaitsEndsTheRun) {
                 << ": status " << raw;
         }
     }
+}
+
+// A display that takes the connection and never answers (a server stopped, or this silent
+// listener as DISPLAY=127.0.0.1:N): the display's libraries wait on it for ever, and a stop
+// signal must still end the run, with its status and no recording left behind.
+TEST_F(CliTest, AStopSignalEndsAStartWhoseDisplayNeverAnswers) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    int display = -1;
+    for (int n = 64; n < 400 && display < 0; ++n) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) {
+            display = n;
+        }
+    }
+    ASSERT_GE(display, 0) << "no free display port";
+    ASSERT_EQ(::listen(listener, 4), 0);
+    // Waits for the descriptor to be readable, for as long as a loaded machine may take, unless
+    // the run (its pidfd) ends first.
+    const auto readable = [](int fd, int run) {
+        pollfd ready[] = {{fd, POLLIN, 0}, {run, POLLIN, 0}};
+        return ::poll(ready, 2, 120'000) > 0 && (ready[0].revents & POLLIN) != 0;
+    };
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("DISPLAY", ("127.0.0.1:" + std::to_string(display)).c_str(), 1);
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("XDG_RUNTIME_DIR");
+            ::signal(signal, SIG_DFL);
+            if (::chdir(dir.c_str()) != 0) {
+                ::_exit(126);
+            }
+            ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--windowed", "--record", "r.keys",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const int run = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+        ASSERT_GE(run, 0);
+        // The run is blocked once it has asked the display for its setup, which never comes.
+        ASSERT_TRUE(readable(listener, run)) << "the run never connected to the display";
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(connection, 0);
+        char setup[12];
+        ASSERT_TRUE(readable(connection, run));
+        EXPECT_GT(::read(connection, setup, sizeof setup), 0);
+        ::kill(child, signal);
+        pollfd ended{run, POLLIN, 0};
+        if (::poll(&ended, 1, 60'000) != 1) {
+            ::kill(child, SIGKILL);
+            ADD_FAILURE() << "the signal was not answered: the run hung";
+        }
+        int raw = 0;
+        ::waitpid(child, &raw, 0);
+        ::close(connection);
+        ::close(run);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal) << "status " << raw;
+        EXPECT_FALSE(fs::exists(dir / "r.keys"));
+    }
+    ::close(listener);
 }
 
 // A stop signal the parent set to be ignored (nohup, a background job) stays ignored: the run

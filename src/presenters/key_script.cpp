@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
@@ -170,6 +171,30 @@ std::vector<KeyRecording*>& recordingsUnderWay() {
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void cannotRecord(const std::string& path, int error) {
+    throw ProgramExit(exitStatus::usage,
+                      "cannot record to " + path + ": " +
+                          (error == EEXIST ? std::string("a file of that name exists")
+                                           : std::string(std::strerror(error))));
+}
+
+} // namespace
+
+void KeyRecording::refuseIfTaken(const std::string& path) {
+    struct stat status {};
+#ifdef _WIN32
+    const bool taken = ::stat(path.c_str(), &status) == 0;
+#else
+    // A link that leads nowhere takes the name too: the recording's open would not follow it.
+    const bool taken = ::lstat(path.c_str(), &status) == 0;
+#endif
+    if (taken) {
+        cannotRecord(path, EEXIST);
+    }
+}
+
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 #ifdef _WIN32
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
@@ -177,10 +202,7 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
     if (fd_ < 0) {
-        throw ProgramExit(exitStatus::usage,
-                          "cannot record to " + path + ": " +
-                              (errno == EEXIST ? std::string("a file of that name exists")
-                                               : std::string(std::strerror(errno))));
+        cannotRecord(path, errno);
     }
     recordingsUnderWay().push_back(this);
 }

@@ -61,10 +61,14 @@ std::string keyScriptText(Key key);
 
 // Writes every key the game receives to a key script as it comes, each at once, so that a
 // recording keeps every key up to the moment the program ends, however it ends. A recording
-// that got no key (the window could not open, the game was closed at once) is removed, so
-// that the name is free for the next try.
+// that got no key (the game was closed at once) is removed, so that the name is free for the
+// next try; the window's run makes its recording only once the window is up.
 class KeyRecording {
 public:
+    // Ends the program (status 2) when a file of that name exists: asked before the window
+    // opens, so that the refusal comes at once.
+    static void refuseIfTaken(const std::string& path);
+
     // Ends the program (status 2) when the file exists (a recording never replaces a file) or
     // cannot be made.
     explicit KeyRecording(const std::string& path);

@@ -6,6 +6,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #ifndef _WIN32
 #include <pthread.h>
@@ -23,6 +24,8 @@ constexpr std::array<int, 2> stopSignals = {SIGINT, SIGTERM};
 #endif
 
 volatile std::sig_atomic_t caught = 0;
+// Whether a stop signal ends the program at once (the window's start).
+volatile std::sig_atomic_t endAtOnce = 0;
 
 using Handler = void (*)(int);
 
@@ -109,6 +112,9 @@ std::size_t indexOf(int signal) {
 
 extern "C" void rememberStopSignal(int signal) {
     caught = signal;
+    if (endAtOnce != 0) {
+        std::_Exit(128 + signal);
+    }
     Handler next = earlier[indexOf(signal)].chained;
     int passedOn = signal;
 #ifdef SIGHUP
@@ -158,6 +164,13 @@ int stopSignal() {
 void stopIfSignalled() {
     if (const int signal = caught; signal != 0) {
         throw ProgramExit(128 + signal, "");
+    }
+}
+
+void endAtStopSignals(bool atOnce) {
+    endAtOnce = atOnce ? 1 : 0;
+    if (atOnce) {
+        stopIfSignalled();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "presenters/key_script.hpp"
 #include "presenters/notice_text.hpp"
 #include "presenters/start_failure.hpp"
+#include "presenters/stop_signals.hpp"
 #include "presenters/window_input.hpp"
 #include "presenters/window_x11.hpp"
 
@@ -103,8 +104,13 @@ SdlVideo::SdlVideo() {
 #endif
     makeSureOfRoom();
     x11::forgiveLateWakeups();
+    // SDL sets its handlers of the stop signals as its events start, only over the default;
+    // ours go in front of them before it connects to the display, which may never answer.
+    holdStopSignals();
     errno = 0;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool eventsStarted = SDL_Init(SDL_INIT_EVENTS) == 0;
+    catchStopSignalsAhead();
+    if (!eventsStarted || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay(SDL_GetError());
     }
     x11::onDisplayLost(displayLost);

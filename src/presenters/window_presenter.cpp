@@ -28,8 +28,8 @@ constexpr const char* floodNotice = "Too many keys at once: the last ones were n
 
 WindowPresenter::WindowPresenter(const WindowSettings& settings)
     : canvas_(settings), settings_(settings) {
-    // SDL's handlers are in place now: ours go in front of them.
-    catchStopSignalsAhead();
+    // The window is up: from here its wait answers a stop signal, with SDL's quit event.
+    endAtStopSignals(false);
 }
 
 void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {
