@@ -389,11 +389,53 @@ TEST(WindowPlace, AStartsWindowFitsWithItsFrameOnTheUsableArea) {
         {{1920, 0, 1024, 768}, noFrame, std::nullopt, {1920, 0, 1024, 768}},
         // Too small for the smallest window: the smallest, at the top left.
         {{0, 0, 300, 200}, noFrame, std::nullopt, {0, 0, 320, 240}},
+        // Not even --scale 1 fits: the largest 4:3 size that does, as without a scale.
+        {{0, 0, 320, 200}, thinFrame, 16, {1, 22, 320, 240}},
+        {{0, 0, 320, 200}, thinFrame, 1, {1, 22, 320, 240}},
+        {{0, 0, 640, 480}, thinFrame, 2, {15, 22, 609, 457}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(placeWindow(c.scale, c.usable, c.frame, c.density), c.inside)
             << c.usable.width << " x " << c.usable.height << " at " << c.usable.x << ","
             << c.usable.y << ", scale " << c.scale.value_or(0) << ", density " << c.density;
+    }
+}
+
+// What a start in a window says of the window it took in place of the --scale asked for: the
+// scale it lowered to, or, where not even --scale 1 fits, the size it took, and whether even
+// that fits.
+TEST(WindowPlace, AWindowNotOfTheScaleAskedForSaysWhatItIs) {
+    struct Case {
+        int usableWidth;
+        int usableHeight;
+        std::optional<int> scale;
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {1600, 1200, 3,
+         "a window of --scale 3 (1920 x 1440) does not fit the desktop (1600 x 1200); using "
+         "--scale 2"},
+        {1600, 1200, 2, std::nullopt},
+        {1600, 1200, std::nullopt, std::nullopt},
+        {640, 480, 2,
+         "a window of --scale 2 (1280 x 960) does not fit the desktop (640 x 480); using a window "
+         "of 609 x 457, the largest that fits"},
+        {640, 480, 1,
+         "a window of --scale 1 (640 x 480) does not fit the desktop (640 x 480); using a window "
+         "of 609 x 457, the largest that fits"},
+        {320, 200, 16,
+         "a window of --scale 16 (10240 x 7680) does not fit the desktop (320 x 200); using the "
+         "smallest window, 320 x 240, which does not fit either"},
+        {320, 200, 1,
+         "a window of --scale 1 (640 x 480) does not fit the desktop (320 x 200); using the "
+         "smallest window, 320 x 240, which does not fit either"},
+        {320, 200, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const WindowFit fit = fitWindow(c.scale, c.usableWidth, c.usableHeight, thinFrame);
+        EXPECT_EQ(smallerWindowNotice(c.scale, fit, c.usableWidth, c.usableHeight, thinFrame),
+                  c.notice)
+            << c.usableWidth << " x " << c.usableHeight << ", scale " << c.scale.value_or(0);
     }
 }
 

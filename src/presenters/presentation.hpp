@@ -51,9 +51,9 @@ inline constexpr int smallestWindowWidth = 320;
 inline constexpr int smallestWindowHeight = 240;
 
 // The inner size of a window that fits, with its decorations, into the desktop's usable area:
-// for --scale N the largest whole scale up to N (scale tells which), else 1280 x 960 times the
-// desktop's density (2 where the desktop draws at 192 dpi) or the largest 4:3 size that fits,
-// never below the smallest window.
+// for --scale N the largest whole scale up to N (scale tells which), else (no scale asked, or
+// not even --scale 1 fits) 1280 x 960 times the desktop's density (2 where the desktop draws
+// at 192 dpi) or the largest 4:3 size that fits, never below the smallest window.
 struct WindowFit {
     int width = 0;
     int height = 0;
@@ -62,6 +62,12 @@ struct WindowFit {
 };
 WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
                     const Decorations& decorations, double density = 1.0);
+
+// What a start in a window tells when the window is not of the --scale asked for: the scale
+// it lowered to, else the size it took where not even --scale 1 fits; none when it is.
+std::optional<std::string> smallerWindowNotice(std::optional<int> scale, const WindowFit& fit,
+                                               int usableWidth, int usableHeight,
+                                               const Decorations& frame);
 
 // The inside of the window a start in a window has: the fitted size, centred with its frame
 // on the usable area (at its top left when even the smallest window does not fit).

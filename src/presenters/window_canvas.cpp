@@ -228,14 +228,10 @@ void WindowCanvas::afterFirstPicture() {
     setPointerByMode(false);
 }
 
-void WindowCanvas::tellOfSmallerScale(const WindowFit& fit, int usableWidth,
-                                      int usableHeight) const {
-    if (scale_ && fit.scale != scale_) {
-        std::fprintf(stderr,
-                     "zevra: a window of --scale %d (%d x %d) does not fit the desktop (%d x %d);"
-                     " using --scale %d\n",
-                     *scale_, *scale_ * screenWidth, *scale_ * scaleUnitHeight, usableWidth,
-                     usableHeight, *fit.scale);
+void WindowCanvas::tellOfSmallerWindow(const WindowFit& fit, const Rect& usable,
+                                       const Decorations& frame) const {
+    if (const auto notice = smallerWindowNotice(scale_, fit, usable.width, usable.height, frame)) {
+        std::fputs(messageLine(*notice).c_str(), stderr);
     }
 }
 
@@ -315,8 +311,8 @@ void WindowCanvas::placeAt(const Rect& inside) {
 void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
     const Rect usable = usableArea(display);
     const Decorations frame = frameOnceKnown(usable);
-    tellOfSmallerScale(fitWindow(scale_, usable.width, usable.height, frame, density_),
-                       usable.width, usable.height);
+    tellOfSmallerWindow(fitWindow(scale_, usable.width, usable.height, frame, density_), usable,
+                        frame);
     // SDL waits up to 100 ms for the window manager to carry out a move; asked to stay where
     // it is, the window never moves, and the first frame would wait the whole time.
     if (const Rect wanted = placeWindow(scale_, usable, frame, density_); !(wanted == placed)) {

@@ -78,7 +78,8 @@ private:
     void placeAt(const Rect& inside);
     void fitToDesktop(int display, const Rect& placed);
     void showWindow();
-    void tellOfSmallerScale(const WindowFit& fit, int usableWidth, int usableHeight) const;
+    void tellOfSmallerWindow(const WindowFit& fit, const Rect& usable,
+                             const Decorations& frame) const;
     void drawingMayBegin();
     bool copyWhole(SDL_Texture* source, SDL_Texture* target);
     bool prescale(const Screen& screen, const Rect& target);

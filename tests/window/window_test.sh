@@ -471,6 +471,30 @@ scenario_scale_too_big() {
     expect_exit 0
 }
 
+# Where not even --scale 1 fits, the window takes the largest 4:3 size that fits, as without a
+# scale, never below the smallest window, and says which it took: 640 x 480 (openbox's frame
+# leaves 638 x 455), and 320 x 200, where even the smallest window does not fit.
+scenario_scale_on_small_desktops() {
+    for case in "640x480 2 606x455 a window of 606 x 455, the largest that fits" \
+        "320x200 16 320x240 the smallest window, 320 x 240, which does not fit either" \
+        "320x200 1 320x240 the smallest window, 320 x 240, which does not fit either"; do
+        # shellcheck disable=SC2086 # the case's words
+        set -- $case
+        desktop="$1" scale="$2" size="$3"
+        shift 3
+        use_display "$desktop"
+        start --scale "$scale"
+        wait_until geometry_is "$size" || fail "--scale $scale at $desktop gave a window of $(geometry)"
+        wait_until grep -q "does not fit the desktop" "$work/game.err" ||
+            fail "--scale $scale at $desktop: no notice"
+        said="$(cat "$work/game.err")"
+        [ "$said" = "zevra: a window of --scale $scale ($((scale * 640)) x $((scale * 480))) does not fit the desktop (${desktop%x*} x ${desktop#*x}); using $*" ] ||
+            fail "--scale $scale at $desktop said: $said"
+        "$probe" close "$window"
+        expect_exit 0
+    done
+}
+
 # The display there, but no descriptor or memory left for its connection (strace makes the
 # connection's socket fail): told as what it is, never as a missing display.
 scenario_start_short_of_handles() {
@@ -626,7 +650,7 @@ for name in "$@"; do
     test_name="window test, $name"
     # Every scenario but those of small desktops starts on the 1600 x 1200 screen.
     case "$name" in
-    small_desktops | first_picture | coach_in_full_screen | desktop_density) ;;
+    small_desktops | scale_on_small_desktops | first_picture | coach_in_full_screen | desktop_density) ;;
     *) use_display ;;
     esac
     "scenario_$name"
