@@ -302,7 +302,7 @@ int runWindowed(const Options& options) {
         }
         // Until the window is up a stop signal ends the run at once: it cannot be taken for
         // the player's N, and a display that never answers cannot keep it waiting.
-        endAtStopSignals(true);
+        answerStopSignals(StopAnswer::atOnce);
         const auto presenter = loadWindowPresenter(settings);
         // Made once the window is up: a start that fails, however it fails, leaves no
         // recording behind.

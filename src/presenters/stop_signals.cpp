@@ -1,6 +1,7 @@
 #include "presenters/stop_signals.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/key_script.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <optional>
 #ifndef _WIN32
 #include <pthread.h>
+#include <unistd.h>
 #endif
 
 namespace zevra {
@@ -24,8 +26,11 @@ constexpr std::array<int, 2> stopSignals = {SIGINT, SIGTERM};
 #endif
 
 volatile std::sig_atomic_t caught = 0;
-// Whether a stop signal ends the program at once (the window's start).
-volatile std::sig_atomic_t endAtOnce = 0;
+volatile std::sig_atomic_t answer = static_cast<int>(StopAnswer::atAStop);
+
+// How long the window's run has to end itself after a stop signal: it takes milliseconds,
+// unless its display froze under it.
+constexpr unsigned stopGraceSeconds = 2;
 
 using Handler = void (*)(int);
 
@@ -110,10 +115,41 @@ std::size_t indexOf(int signal) {
                                     stopSignals.begin());
 }
 
+#ifndef _WIN32
+// The window's run did not end itself in time: a recording that got no key goes, as it would
+// have, and the program ends with the signal's status.
+extern "C" void endOverdueStop(int) {
+    KeyRecording::abandonEmpty();
+    std::_Exit(128 + caught);
+}
+#endif
+
+// The window's run ends itself at a stop signal, unless the display's libraries wait on a
+// display that froze: then the alarm ends it.
+void endSoon() {
+#ifndef _WIN32
+    static volatile std::sig_atomic_t armed = 0;
+    if (armed == 0) {
+        armed = 1;
+        struct sigaction overdue {};
+        overdue.sa_handler = endOverdueStop;
+        sigemptyset(&overdue.sa_mask);
+        sigaction(SIGALRM, &overdue, nullptr);
+        alarm(stopGraceSeconds);
+    }
+#endif
+}
+
 extern "C" void rememberStopSignal(int signal) {
     caught = signal;
-    if (endAtOnce != 0) {
+    switch (static_cast<StopAnswer>(answer)) {
+    case StopAnswer::atOnce:
         std::_Exit(128 + signal);
+    case StopAnswer::soon:
+        endSoon();
+        break;
+    case StopAnswer::atAStop:
+        break;
     }
     Handler next = earlier[indexOf(signal)].chained;
     int passedOn = signal;
@@ -167,9 +203,9 @@ void stopIfSignalled() {
     }
 }
 
-void endAtStopSignals(bool atOnce) {
-    endAtOnce = atOnce ? 1 : 0;
-    if (atOnce) {
+void answerStopSignals(StopAnswer how) {
+    answer = static_cast<int>(how);
+    if (how == StopAnswer::atOnce) {
         stopIfSignalled();
     }
 }

@@ -13,11 +13,20 @@ int stopSignal();
 // Ends the program (ProgramExit, status 128 + signal) when a signal has come.
 void stopIfSignalled();
 
-// While the window starts: a stop signal ends the program at once, with 128 + signal (and one
-// that came before ends it now). Nothing of the run is to be kept yet, and the display's
-// libraries never come back from a display that does not answer. Off once the window's wait
-// can answer a signal itself.
-void endAtStopSignals(bool atOnce);
+// How a stop signal is answered.
+enum class StopAnswer {
+    // Remembered, and acted on where the run can stop cleanly (stopIfSignalled).
+    atAStop,
+    // The program ends at once, with 128 + signal, and one that came before ends it now: the
+    // window's start, when nothing of the run is to be kept yet and the display's libraries
+    // may wait for ever on a display that does not answer.
+    atOnce,
+    // The window's wait ends the run (SDL's quit event); a run that has not ended itself two
+    // seconds later (its display froze, and a library waits on it) is ended then, a recording
+    // that got no key removed.
+    soon,
+};
+void answerStopSignals(StopAnswer how);
 
 // As SDL starts its events: holds the signals back and gives them back their earlier handling,
 // so that SDL, which sets its own handlers only over the default, finds it. One that came

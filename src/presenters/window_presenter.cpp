@@ -29,7 +29,7 @@ constexpr const char* floodNotice = "Too many keys at once: the last ones were n
 WindowPresenter::WindowPresenter(const WindowSettings& settings)
     : canvas_(settings), settings_(settings) {
     // The window is up: from here its wait answers a stop signal, with SDL's quit event.
-    endAtStopSignals(false);
+    answerStopSignals(StopAnswer::soon);
 }
 
 void WindowPresenter::waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) {

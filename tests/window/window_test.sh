@@ -532,6 +532,39 @@ scenario_signal_during_start() {
     done
 }
 
+# A display that stops answering (its server stopped): SIGTERM still ends the game, with 143,
+# whether it comes while the game connects or in the middle of a game, where a library waits
+# on the display for ever.
+scenario_signal_while_display_stopped() {
+    gone() { ! kill -0 "$game" 2>/dev/null; }
+    holds_a_socket() {
+        for fd in "/proc/$game/fd"/*; do
+            case "$(readlink "$fd")" in socket:*) return 0 ;; esac
+        done
+        return 1
+    }
+    resume() { kill -CONT "$display_server"; }
+    kill -STOP "$display_server"
+    rm -f "$work/pid" "$work/status"
+    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" --windowed \
+        2>"$work/game.err") &
+    launcher=$!
+    wait_until test -s "$work/pid" || { resume; fail "the game did not start"; }
+    game="$(cat "$work/pid")"
+    wait_until holds_a_socket || { resume; fail "the game never connected to the display"; }
+    kill -TERM "$game"
+    wait_until gone || { resume; fail "SIGTERM did not end a start on a stopped display"; }
+    resume
+    expect_exit 143
+
+    start --windowed
+    kill -STOP "$display_server"
+    kill -TERM "$game"
+    wait_until gone || { resume; fail "SIGTERM did not end a game whose display stopped"; }
+    resume
+    expect_exit 143
+}
+
 # 500 keys typed at once, during a message pause and the redraws after it, are all read: the
 # window ends on the headless runner's screen of the same keys.
 scenario_typed_ahead_burst() {
