@@ -134,6 +134,14 @@ TEST_F(WindowModuleTest, AFileThatIsNoWholeModuleIsRefusedWithOneLine) {
         {"its first half", cutAt(size / 2), shortBy(size / 2)},
         {"all but its last byte", cutAt(size - 1), shortBy(size - 1)},
         {"its ELF header alone", cutAt(64), cutShort + "64 bytes, "},
+        {"a module for another machine",
+         [&] {
+             std::string other = whole;
+             other[18] = '\x03'; // e_machine: EM_386
+             other[19] = '\0';
+             std::ofstream(module, std::ios::binary) << other;
+         },
+         " is not a window module of this build"},
         {"an empty file", cutAt(0), " is not a window module of this build"},
         {"a text", [&] { std::ofstream(module) << "not a module\n"; },
          " is not a window module of this build"},

@@ -33,14 +33,28 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 #include <unistd.h>
 #include <vector>
 
-// The program's own ELF header, which the linker maps with it: the module must be of its kind.
-extern "C" const ElfW(Ehdr) __ehdr_start;
-
 namespace zevra {
 
 namespace {
 
 constexpr const char* moduleName = "zevra-window.so";
+
+// The program's own ELF header: the module must be of its kind (its class, byte order and
+// machine). All zeros, which no module matches, should the program's file not be readable.
+const ElfW(Ehdr) & programHeader() {
+    static const ElfW(Ehdr) header = [] {
+        ElfW(Ehdr) read{};
+        const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::pread(fd, &read, sizeof read, 0) != static_cast<ssize_t>(sizeof read)) {
+                read = ElfW(Ehdr){};
+            }
+            ::close(fd);
+        }
+        return read;
+    }();
+    return header;
+}
 
 // What the loader would map from the module's file: its headers, segments and sections, each
 // asked to lie within the file. A file cut short (a copy that stopped, a full disk) is mapped
@@ -71,9 +85,9 @@ public:
         size_ = static_cast<std::uint64_t>(status.st_size);
         ElfW(Ehdr) header{};
         if (!read(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-            header.e_ident[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS] ||
-            header.e_ident[EI_DATA] != __ehdr_start.e_ident[EI_DATA] ||
-            header.e_machine != __ehdr_start.e_machine || header.e_type != ET_DYN ||
+            header.e_ident[EI_CLASS] != programHeader().e_ident[EI_CLASS] ||
+            header.e_ident[EI_DATA] != programHeader().e_ident[EI_DATA] ||
+            header.e_machine != programHeader().e_machine || header.e_type != ET_DYN ||
             header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_shentsize != sizeof(ElfW(Shdr)) ||
             header.e_shnum == 0 || header.e_shstrndx >= header.e_shnum) {
             return std::nullopt;
