@@ -33,27 +33,19 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 #include <unistd.h>
 #include <vector>
 
+// The program's own ELF header, which the linker names and maps with the program: the module
+// must be of its kind (its class, byte order and machine). Read in memory, not from the
+// program's file: a start short of descriptors is told as that by the module's own open.
+extern "C" const ElfW(Ehdr) __ehdr_start; // NOLINT(bugprone-reserved-identifier): the linker's
+
 namespace zevra {
 
 namespace {
 
 constexpr const char* moduleName = "zevra-window.so";
 
-// The program's own ELF header: the module must be of its kind (its class, byte order and
-// machine). All zeros, which no module matches, should the program's file not be readable.
 const ElfW(Ehdr) & programHeader() {
-    static const ElfW(Ehdr) header = [] {
-        ElfW(Ehdr) read{};
-        const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            if (::pread(fd, &read, sizeof read, 0) != static_cast<ssize_t>(sizeof read)) {
-                read = ElfW(Ehdr){};
-            }
-            ::close(fd);
-        }
-        return read;
-    }();
-    return header;
+    return __ehdr_start;
 }
 
 // What the loader would map from the module's file: its headers, segments and sections, each
