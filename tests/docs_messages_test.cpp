@@ -1,9 +1,13 @@
 // What the README, the manual and the Windows README quote of the game, in their pages on how
 // to play: each quote is a line the game prints, as it prints it.
 #include "core/game.hpp"
+#include "graphics/title.hpp"
+#include "platform/console.hpp"
 #include "platform/number_parser.hpp"
 #include "rules/rating.hpp"
 
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -109,6 +113,59 @@ TEST(DocsQuote, OnlyLinesTheGameShows) {
             EXPECT_TRUE(game.contains(quote))
                 << page.name << " quotes \"" << quote << "\", which the game never shows";
         }
+    }
+}
+
+// A pause as the docs write it: under a tenth of a second in milliseconds ("25 ms"), else in
+// seconds to the hundredth ("0.95 s").
+std::string spokenLength(long counts) {
+    const auto microseconds = pauseLength(counts, defaultCountRate).count();
+    char text[32];
+    if (microseconds < 100'000) {
+        std::snprintf(text, sizeof text, "%lld ms", static_cast<long long>(microseconds / 1000));
+    } else {
+        std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(microseconds) / 1e6);
+    }
+    return text;
+}
+
+// The text with every run of white space (a line's end among them) one space, and the
+// manual's escapes for a minus read as the minus.
+std::string flowing(const std::string& text) {
+    std::string flat;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\\-") == 0) {
+            flat += '-';
+            ++i;
+        } else if (std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+            if (flat.empty() || flat.back() != ' ') {
+                flat += ' ';
+            }
+        } else {
+            flat += text[i];
+        }
+    }
+    return flat;
+}
+
+// Where the README and the manual say how long the game's pauses last at the default count
+// rate, they say what the game's counts make of it.
+TEST(DocsQuote, ThePausesLastWhatTheirCountsMake) {
+    const std::string title = spokenLength(titlePause);
+    const std::string message = spokenLength(messagePause);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string says;
+    } pages[] = {
+        {"the README", flowing(readFile(ZEVRA_README)),
+         "the short title pause is " + title + ", a message pause " + message},
+        {"the manual", flowing(readFile(ZEVRA_MANUAL)),
+         "the title pause lasts " + title + ", the pause after a message " + message},
+    };
+    for (const auto& page : pages) {
+        EXPECT_NE(page.text.find(page.says), std::string::npos)
+            << page.name << " does not say \"" << page.says << "\"";
     }
 }
 

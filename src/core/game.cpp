@@ -27,7 +27,6 @@ constexpr CursorShape turnCursor{6, 2};
 
 constexpr int promptColour = 7;
 constexpr int endColour = 14;
-constexpr long messagePause = 19000;
 
 // A click on a hole's disc types its number as a fresh line: Esc, the digits, Enter.
 std::vector<ClickTarget> makeHoleClickTargets() {

@@ -66,6 +66,9 @@ inline constexpr std::string_view noPegToJump = "No peg to jump!!!";
 inline constexpr std::string_view playAgain = "Play again <Y> or <N>";
 } // namespace messages
 
+// The pause after a move message ("No where to jump!"), in counts of the console's pause.
+inline constexpr long messagePause = 19000;
+
 // A box on the screen, in pixels.
 struct ScreenBox {
     Point topLeft;
