@@ -18,6 +18,7 @@ set(allowed_top ${folders})
 # The top's own headers, and the files that may not include each.
 set(not_for_options.hpp web_main.cpp)
 set(not_for_version.hpp web_main.cpp)
+set(not_for_program_setup.hpp web_main.cpp)
 
 function(check_includes source folder)
   file(STRINGS "${source}" includes REGEX "^#include \"")

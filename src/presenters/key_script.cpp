@@ -2,6 +2,7 @@
 
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/stop_signals.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -251,6 +252,77 @@ void KeyRecording::abandonEmpty() {
             ::unlink(recording->path_.c_str());
         }
     }
+}
+
+KeyScript readKeyScript(const std::optional<std::string>& path) {
+    const bool fromStdin = !path || *path == "-";
+    const std::string shownName = fromStdin ? "standard input" : *path;
+#ifdef _WIN32
+    // Bytes as they are: a text mode would take CR LF and Ctrl+Z for itself.
+    if (fromStdin) {
+        ::_setmode(STDIN_FILENO, _O_BINARY);
+    }
+    constexpr int openFlags = O_RDONLY | O_BINARY;
+#else
+    constexpr int openFlags = O_RDONLY | O_CLOEXEC;
+#endif
+    auto cannotRead = [&](int error) {
+        throw ProgramExit(exitStatus::usage,
+                          "cannot read key script " + shownName + ": " + std::strerror(error));
+    };
+    int fd = STDIN_FILENO;
+    // A FIFO's open waits for its writer: a stop signal then ends the run as during the reads.
+    while (!fromStdin && (fd = ::open(path->c_str(), openFlags)) < 0) {
+        const int error = errno;
+        stopIfSignalled();
+        if (error != EINTR) {
+            cannotRead(error);
+        }
+    }
+    KeyScript script;
+    script.file = identityOf(fd);
+    KeyScriptParser parser;
+    std::size_t total = 0;
+    char buffer[1 << 16];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR && stopSignal() == 0) {
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+        if (total > largestKeyScript) {
+            if (!fromStdin) {
+                ::close(fd);
+            }
+            throw ProgramExit(exitStatus::usage, "key script " + shownName + " is larger than " +
+                                                     std::to_string(largestKeyScript >> 20) +
+                                                     " MiB");
+        }
+        if (!parser.feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            break;
+        }
+    }
+    if (!fromStdin) {
+        ::close(fd);
+    }
+    stopIfSignalled();
+    if (error != 0) {
+        cannotRead(error);
+    }
+    auto parsed = parser.finish();
+    if (const auto* bad = std::get_if<KeyScriptError>(&parsed)) {
+        throw ProgramExit(exitStatus::usage, bad->message());
+    }
+    script.keys = std::get<std::vector<Key>>(std::move(parsed));
+    return script;
 }
 
 } // namespace zevra

@@ -2,6 +2,7 @@
 // Key scripts: the text a headless run types, one key per character, {Name} for named keys.
 
 #include "platform/keys.hpp"
+#include "presenters/file_identity.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -58,6 +59,18 @@ std::variant<std::vector<Key>, KeyScriptError> parseKeyScript(std::string_view s
 // A key as a key script writes it: the character, {{ for a brace, a line feed for Enter, else
 // {Name}. Parsing the text gives the key back.
 std::string keyScriptText(Key key);
+
+// The key script at that path (standard input for none or "-"), read piece by piece and
+// checked as it comes, so that a bad or endless one is refused at once (a ProgramExit of
+// usage); the game starts only once the whole script is known to be good. Gives the keys and
+// the script file's identity, so that no dump can overwrite it. A stop signal while it waits
+// or reads ends the run.
+struct KeyScript {
+    std::vector<Key> keys;
+    FileIdentity file;
+};
+
+KeyScript readKeyScript(const std::optional<std::string>& path);
 
 // Writes every key the game receives to a key script as it comes, each at once, so that a
 // recording keeps every key up to the moment the program ends, however it ends. A recording
