@@ -22,6 +22,9 @@
 
 namespace zevra {
 
+// The desktop's size where SDL cannot tell it.
+inline constexpr Rect assumedDesktop{0, 0, 1280, 960};
+
 class WindowCanvas {
 public:
     // Opens the display and the window, which shows with the first picture presented. Ends
