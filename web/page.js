@@ -6,6 +6,7 @@
 import { HEIGHT, STEP, game } from "./bridge.js";
 import { kept } from "./kept.js";
 import { createKeypad } from "./keypad.js";
+import { mended } from "./mend.js";
 import { fitCanvas, pictureBox, place } from "./layout.js";
 import { createBand } from "./band.js";
 import { createScreenReader } from "./live.js";
@@ -282,34 +283,11 @@ coachToggle.addEventListener("click", backToGame(() => showCoach(!coachOn)));
 onPress(endNotice, playAgain);
 endNotice.addEventListener("click", (event) => { if (event.detail === 0) playAgain(); });
 
-// ---- Start. A game that fails to start (a damaged file kept by the service worker or the
-// browser) drops the kept files, says so and loads them again from the network, once.
-const RELOADED = "zevra-reloaded-after";
-const FILES = ["./", "index.html", "page.js", "bridge.js", "kept.js", "keypad.js", "layout.js",
-               "live.js", "picture.js", "strip.js", "taps.js", "band.js", "updates.js", "zevra.js",
-               "zevra.wasm"];
-function storage() {
-  try { return window.sessionStorage; } catch { return null; }
-}
-let recovering = false;
-async function startFailed(reason) {
-  if (game.module) { say(`The game stopped: ${reason}.`); return; }
-  if (recovering) return;
-  const session = storage();
-  const cached = typeof caches !== "undefined" && location.protocol.startsWith("http");
-  if (!cached || !session || session.getItem(RELOADED)) {
-    say(`The game did not start: ${reason}.`);
-    return;
-  }
-  recovering = true;
-  say(`The game did not start (${reason}): loading it again from the network.`);
-  session.setItem(RELOADED, reason);
-  try {
-    for (const name of await caches.keys()) await caches.delete(name);
-    // The browser's own cache may hold the same damaged files.
-    await Promise.all(FILES.map((file) => fetch(file, { cache: "reload" }).catch(() => {})));
-  } catch { /* the network tells */ }
-  location.reload();
+// ---- Start. A game that fails to start is index.html's to mend (zevraRecovery); what was
+// mended before it started is said once.
+function startFailed(reason) {
+  if (game.module) say(`The game stopped: ${reason}.`);
+  else window.zevraRecovery.failed(reason, say);
 }
 function start() {
   if (typeof window.createZevra !== "function") { startFailed("zevra.js did not load"); return; }
@@ -317,11 +295,7 @@ function start() {
     zevraPage,
     onRuntimeInitialized() {
       started(module);
-      const session = storage(), reason = session && session.getItem(RELOADED);
-      if (reason) {
-        session.removeItem(RELOADED);
-        say(`The kept copy of the game was damaged (${reason}): loaded again from the network.`);
-      }
+      window.zevra.mended = mended().then((text) => { if (text) say(text); return text; });
     },
     onAbort: (what) => startFailed(String(what)),
     print: (text) => console.log(text),
@@ -339,6 +313,8 @@ window.zevra = {
   get updateChecks() { return updates.checks; },
   longestKeyRun: () => game.longestKeyRun(),
   firstPromptMs: undefined,
+  // Once the game runs: what was mended before it started, said (a promise of the words).
+  mended: null,
 };
 
 const updates = watchForUpdates({

@@ -3,33 +3,60 @@
 // worker, which fetches every file afresh past the browser's HTTP cache and waits until the
 // page lets it take over (at once when no game is in progress, else when the player says so).
 // The first worker takes the files the page has just loaded from the HTTP cache instead, each
-// one only when it is this build's (its digest), so that a first visit downloads them once.
+// one only when it is this build's, so that a first visit downloads them once.
+//
+// Every file kept is this build's: checked against its digest as it is kept, and again each
+// time it is served, so that a copy damaged on disk is dropped and fetched again, never run.
 "use strict";
 // The build fills these in (packaging/web/service_worker.cmake).
 const CACHE = "@CACHE_NAME@";
 const FILES = [@FILE_NAMES@];
 const DIGESTS = {@FILE_DIGESTS@};
+// A kept file found damaged leaves a note under this folder of the cache, named after it, for
+// the page to say once (web/mend.js reads and drops the notes).
+const DROPPED = "zevra-dropped/";
 
 const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
-async function fromHttpCache(cache, file) {
-  try {
-    const response = await fetch(new Request(file, { cache: "force-cache" }));
-    const body = await response.clone().arrayBuffer();
-    if (response.ok && hex(await crypto.subtle.digest("SHA-256", body)) === DIGESTS[file]) {
-      await cache.put(file, response);
-      return;
-    }
-  } catch { /* from the network then */ }
-  await cache.add(new Request(file, { cache: "reload" }));
+// Whether the response is this build's file of that name (null: not one of its files).
+async function isBuilds(file, response) {
+  if (file === null || !response.ok || !(file in DIGESTS)) return false;
+  const body = await response.clone().arrayBuffer();
+  return hex(await crypto.subtle.digest("SHA-256", body)) === DIGESTS[file];
+}
+// The build's name for a URL of the worker's scope ("./" for the page), or null.
+function fileOf(url) {
+  const scope = new URL(self.registration.scope), at = new URL(url);
+  if (at.origin !== scope.origin || !at.pathname.startsWith(scope.pathname)) return null;
+  const file = at.pathname.slice(scope.pathname.length) || "./";
+  return file in DIGESTS ? file : null;
+}
+
+// One file of this build: on a first install from the HTTP cache when it holds this build's,
+// else from the network past it. A file that is not this build's (a server that altered it, a
+// deploy under way) fails the install, and the browser tries again at a later visit.
+async function checkedFile(file, first) {
+  if (first) {
+    try {
+      const cached = await fetch(new Request(file, { cache: "force-cache" }));
+      if (await isBuilds(file, cached)) return cached;
+    } catch { /* from the network then */ }
+  }
+  const response = await fetch(new Request(file, { cache: "reload" }));
+  if (!(await isBuilds(file, response))) throw new Error(`${file} is not this build's`);
+  return response;
 }
 
 self.addEventListener("install", (event) => {
   // An update goes past the HTTP cache: a file the browser kept for a month must not pass for
-  // the new one. The first install checks each file it takes from there.
+  // the new one. Nothing is kept until every file has passed.
   const first = self.registration.active === null;
-  event.waitUntil(caches.open(CACHE).then((cache) => first
-    ? Promise.all(FILES.map((file) => fromHttpCache(cache, file)))
-    : cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))));
+  event.waitUntil(Promise.all(FILES.map((file) => checkedFile(file, first))).then(async (responses) => {
+    const cache = await caches.open(CACHE);
+    await Promise.all(FILES.map((file, i) => cache.put(file, responses[i])));
+  }).catch(async (error) => {
+    await caches.delete(CACHE);
+    throw error;
+  }));
 });
 
 self.addEventListener("message", (event) => {
@@ -50,17 +77,26 @@ self.addEventListener("activate", (event) => {
   event.waitUntil(dropOldCaches().then(() => self.clients.claim()));
 });
 
-// Every file, the page itself too, from this build's cache: a page never mixes two builds. The
-// network serves what the cache does not hold, kept for the next time (the page drops the
-// cache when a kept file turns out damaged).
+// Every file, the page itself too, from this build's cache: a page never mixes two builds. A
+// kept copy that fails its digest is dropped (and noted for the page) and the network serves
+// the file; what the network serves is kept for the next time when it is this build's.
+async function respond(event) {
+  const { request } = event;
+  const cache = await caches.open(CACHE);
+  const file = fileOf(request.url);
+  const hit = await cache.match(request, { ignoreSearch: true });
+  if (hit) {
+    if (await isBuilds(file, hit)) return hit;
+    await cache.delete(request, { ignoreSearch: true });
+    if (file !== null) await cache.put(DROPPED + encodeURIComponent(file), new Response(""));
+  }
+  const response = await fetch(request);
+  const copy = response.clone();
+  event.waitUntil(isBuilds(file, copy).then((builds) => builds && cache.put(file, copy)).catch(() => {}));
+  return response;
+}
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   if (event.request.mode === "navigate") event.waitUntil(dropOldCaches());
-  event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)
-      .then((response) => {
-        const own = new URL(event.request.url).origin === self.location.origin;
-        if (own && response.ok) cache.put(event.request, response.clone()).catch(() => {});
-        return response;
-      }))));
+  event.respondWith(respond(event));
 });

@@ -137,7 +137,7 @@ export async function installChecks({ executablePath, origin, distDir, zevraBina
   if (JSON.stringify(kept) !== JSON.stringify(served))
     fail(`the service worker keeps ${kept.join(", ")}; the page has ${served.join(", ")}`);
   // A damaged copy is fetched again past the browser's cache: every page, script and wasm.
-  const script = readFileSync(join(distDir, "page.js"), "utf8");
+  const script = readFileSync(join(distDir, "index.html"), "utf8");
   const refetched = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(script)[1].replace(/\s+/g, " "));
   const code = served.filter((name) => name === "./" || /\.(html|js|wasm)$/.test(name));
   const missed = code.filter((name) => !refetched.includes(name));
