@@ -19,7 +19,15 @@ const RECORD_NAME = /^[0-9a-z]{1,32}$/, PIECE_TEXT = /^[0-9a-f]*$/;
 
 export const kept = {
   keys: [],
+  // From the load until the game has replayed the kept keys and waits for the player.
   replaying: false,
+  // The replay's own new game (after the title) is still to come: the record stays.
+  replayStart: false,
+  // How many keys of the record the game is still to take again; every key it takes after
+  // them is a new one, kept, even while the replay goes on (keys typed while the page loaded).
+  returning: 0,
+  // The record's keys not yet given to the game, and what runs once they all are.
+  feeding: null,
   // What the page says when the game cannot be kept, when it went on in another tab and when
   // this tab took it back (page.js sets them).
   notices: { cannotKeep() {}, wentOnElsewhere() {}, ownedHere() {} },
@@ -71,10 +79,37 @@ export const kept = {
     return keys;
   },
 
+  // The kept game, typed again: as many keys as the game takes at once, then more as it takes
+  // them, so that a record of any length comes back whole; `then` gives the game what was typed
+  // while the page loaded, once the record is all in. False when no game is kept.
+  replay(module, then) {
+    const keys = this.load();
+    if (keys === null) return false;
+    this.replaying = this.replayStart = true;
+    this.returning = keys.length;
+    this.feeding = { module, keys, next: 0, then };
+    this.feed();
+    module._zevraReplayKept();
+    return true;
+  },
+  feed() {
+    const feeding = this.feeding, { module, keys } = feeding;
+    while (feeding.next < keys.length &&
+           module._zevraKey(keys[feeding.next] & 255, keys[feeding.next] >> 8) !== 0) ++feeding.next;
+    if (feeding.next < keys.length) return;
+    this.feeding = null;
+    feeding.then();
+  },
+
   received(character, scanCode) {
     const key = character + 256 * scanCode;
     this.keys.push(key);
-    if (this.replaying || this.refused) return;
+    if (this.returning > 0) {
+      --this.returning;
+      if (this.feeding) this.feed();
+      return;
+    }
+    if (this.refused) return;
     if (this.owned) this.append(key);
     else this.takeOver();
   },
@@ -82,7 +117,10 @@ export const kept = {
   // replay question) the new game is.
   newGame(afterReplayQuestion) {
     this.keys = [];
-    if (this.replaying) return;
+    if (this.replayStart) {
+      this.replayStart = false;
+      return;
+    }
     if (afterReplayQuestion) {
       this.refused = false;
       this.begin();

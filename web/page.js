@@ -78,19 +78,9 @@ const zevraPage = {
 // The game runs: a kept game is replayed at once, then the keys and taps that came early.
 function started(module) {
   game.module = module;
-  const keys = kept.load();
-  if (keys !== null) {
-    // The game takes at most so many keys at once: a longer record is replayed as far as
-    // that goes, said, and kept afresh from there at the next key.
-    const refused = keys.filter((key) => module._zevraKey(key & 255, key >> 8) === 0).length;
-    if (refused > 0) {
-      kept.inStep = false;
-      strip.stand(`This game was too long to replay whole: its last ${refused} keys were not replayed.`);
-    }
-    module._zevraReplayKept();
-    kept.replaying = true;
-  }
-  for (const call of game.early.splice(0)) game.deliver(call);
+  const early = game.early.splice(0);
+  const typedEarly = () => { for (const call of early) game.deliver(call); };
+  if (!kept.replay(module, typedEarly)) typedEarly();
   layout();
 }
 

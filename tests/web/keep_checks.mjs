@@ -161,21 +161,74 @@ export async function storageChecks({ browser, origin, headlessDump, waitForPict
   await page.keyboard.type("5\n");
   const onward = await page.evaluate(() => window.zevra.kept.read()?.keys.length);
   if (onward !== longest + 2) fail(`after the long record two more keys make ${onward}`);
-  // Longer than the game takes at once: replayed as far as it goes, and said.
-  const beyond = 262144 + 6;
+  // Longer than the game takes at once (its type-ahead holds 2^18 keys): given to it as it
+  // takes them, so that it comes back whole, and a key typed after it comes back after the
+  // next reload too, time after time.
+  const beyond = 300000;
   await page.evaluate((keys) => {
     localStorage.clear();
     window.zevra.kept.keys = Array.from({ length: keys }, (_, i) => (i % 2 ? 13 : 120));
     window.zevra.kept.begin();
   }, beyond);
+  const beyondLines = "x\n".repeat(beyond / 2);
+  let typedOn = "";
+  for (const more of ["5\n", "4\n"]) {
+    await reload(page);
+    const whole = await page.evaluate(() => window.zevra.kept.keys.length);
+    if (whole !== beyond + typedOn.length) fail(`a record of ${beyond + typedOn.length} keys came back as ${whole}`);
+    await waitForPicture(headlessDump(beyondLines + typedOn, "beyond"), `the game of ${whole} keys after a reload`, page);
+    const cut = await strip(page);
+    if (cut !== "") fail(`a record of ${whole} keys came back with the strip saying "${cut}"`);
+    await page.keyboard.type(more);
+    typedOn += more;
+    const onwards = await page.evaluate(() => window.zevra.kept.read()?.keys.length);
+    if (onwards !== beyond + typedOn.length) fail(`after a record of ${whole} keys two more make ${onwards}`);
+  }
   await reload(page);
-  const cut = await strip(page);
-  if (!cut.includes("its last 6 keys were not replayed")) fail(`a record of ${beyond} keys replayed with the strip saying "${cut}"`);
-  await page.keyboard.type("5\n");
-  const afresh = await page.evaluate(() => window.zevra.kept.read()?.keys.length);
-  if (afresh !== 262144 + 2) fail(`after a record cut short two more keys make a record of ${afresh}`);
+  await waitForPicture(headlessDump(beyondLines + typedOn, "beyond"), "the long game gone on after reloads", page);
   await context.close();
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   console.log(`web test: a record of ${longest} keys came back whole after a reload and went on; ` +
-              `one of ${beyond} was replayed as far as the game takes, and said so`);
+              `so did one of ${beyond}, longer than the game takes at once, reload after reload`);
 }
+
+// Keys typed while a kept game loads, before the game runs: played after the kept keys, and
+// kept with them, so that the next reload comes back to the position they made.
+export async function loadingChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await openAtPrompt(context, origin, prompted, errors);
+  const before = "1\n" + jump(4, 1) + "1\n";
+  await page.keyboard.type(before);
+  await waitForPicture(headlessDump(before, "loading-before"), "the game before the reload", page);
+  // The page's script makes window.zevra just before it starts the game: keys typed then
+  // wait for the game, which replays the kept ones first.
+  const early = "9\n2\n";
+  await context.addInitScript((keys) => {
+    if (sessionStorage.getItem("typed-early")) return;
+    sessionStorage.setItem("typed-early", "yes");
+    let made;
+    Object.defineProperty(window, "zevra", { configurable: true, get: () => made, set(value) {
+      made = value;
+      window.typedBeforeTheGame = value.game.module === null;
+      for (const key of keys) window.dispatchEvent(new KeyboardEvent("keydown", { key: key === "\n" ? "Enter" : key }));
+    } });
+  }, early);
+  const after = before + early;
+  await page.reload();
+  await prompted(page);
+  if (!(await page.evaluate(() => window.typedBeforeTheGame))) fail("the keys were not typed before the game ran");
+  await waitForPicture(headlessDump(after, "loading-after"), "the jump typed while the kept game loaded", page);
+  const stored = await page.evaluate(() => window.zevra.kept.read()?.keys);
+  if (JSON.stringify(stored) !== JSON.stringify(codes(after))) fail(`the keys typed while loading left ${JSON.stringify(stored)} kept`);
+  await page.reload();
+  await prompted(page);
+  await waitForPicture(headlessDump(after, "loading-after"), "the jump typed while loading, after another reload", page);
+  await page.keyboard.type(jump(11, 4));
+  const onward = await page.evaluate(() => window.zevra.kept.read()?.keys);
+  if (JSON.stringify(onward) !== JSON.stringify(codes(after + jump(11, 4)))) fail(`the game went on kept as ${JSON.stringify(onward)}`);
+  await context.close();
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log("web test: keys typed while a kept game loaded were played and kept");
+}
+
