@@ -7,7 +7,9 @@
 // pieces it has) and pieces of up to PIECE keys, four hex digits a key, and a key rewrites only
 // the last piece (and the head when it starts a piece). A write the browser refuses (storage
 // blocked or full) drops the whole record, so that a reload never brings back an older
-// position, and the page says once that this game cannot be kept. Tabs share the storage: a
+// position, and the page says once that this game cannot be kept; where storage refuses to
+// drop it too, all of the page's storage is cleared, and where even that is refused the page
+// says that a reload will bring back an older position. Tabs share the storage: a
 // tab that goes on with the game owns the record, and any other tab playing it hears of that
 // (the storage event) and offers to follow.
 const HEAD = "zevra-game-in-progress", FORMAT = "zevra-keys-2", PIECE = 512, DIGITS = 4;
@@ -28,9 +30,10 @@ export const kept = {
   returning: 0,
   // The record's keys not yet given to the game, and what runs once they all are.
   feeding: null,
-  // What the page says when the game cannot be kept, when it went on in another tab and when
-  // this tab took it back (page.js sets them).
-  notices: { cannotKeep() {}, wentOnElsewhere() {}, ownedHere() {} },
+  // What the page says when the game cannot be kept (and whether an older position stays
+  // stored), when an older position stays stored, when the game went on in another tab and
+  // when this tab took it back (page.js sets them).
+  notices: { cannotKeep(olderStays) {}, olderStays() {}, wentOnElsewhere() {}, ownedHere() {} },
   // The record this tab's game is kept as (null: none, or one of the page before), whether
   // this tab writes it, whether it still holds this tab's keys exactly, and its last piece.
   record: null,
@@ -125,24 +128,35 @@ export const kept = {
       this.refused = false;
       this.begin();
     } else {
-      this.forget();
+      this.end();
     }
   },
   // The replay reached the wait it was left at: the player goes on from there.
   replayed() {
     this.replaying = false;
   },
-  // The end: the record goes, unless another tab has gone on with it.
+  // The end (N, or the title's new game): nothing is kept, or the page says what stays.
+  end() {
+    if (!this.forget()) this.notices.olderStays();
+  },
+  // The record goes, unless another tab has gone on with it. False when storage refused to
+  // drop it: a reload would bring it back.
   forget() {
     const store = this.store();
-    if (store && (this.owned || this.inStep)) {
-      try {
-        store.removeItem(HEAD);
-        this.removePieces(store, () => true);
-      } catch { /* nothing was kept */ }
-    }
+    const gone = !store || !(this.owned || this.inStep) || this.drop(store);
     this.record = null;
     this.owned = this.inStep = this.unwritten = false;
+    return gone;
+  },
+  // The record removed, head and pieces; where storage refuses, made unusable by what it
+  // allows (one of them gone) or, failing that, by clearing all of the page's storage. False
+  // when it stays whole.
+  drop(store) {
+    try { store.removeItem(HEAD); } catch { /* its pieces, then */ }
+    try { this.removePieces(store, () => true); } catch { /* cleared, then */ }
+    if (this.read() === null) return true;
+    try { store.clear(); } catch { /* it stays */ }
+    return this.read() === null;
   },
 
   // This tab goes on with the game: it takes the record over as it is when nothing else wrote
@@ -229,8 +243,7 @@ export const kept = {
   cannotKeep() {
     if (this.refused) return;
     this.refused = true;
-    this.forget();
-    this.notices.cannotKeep();
+    this.notices.cannotKeep(!this.forget());
   },
   // Another tab wrote the record or dropped it: this tab's game is no longer the kept one.
   changedElsewhere() {

@@ -72,7 +72,7 @@ const zevraPage = {
     // Y while a new build waits: the new game goes on in it (the kept record is the new game).
     if (afterReplayQuestion) updates.startAfreshIfNew();
   },
-  ended: (status, questionBox) => { kept.forget(); ended(questionBox); updates.check(); },
+  ended: (status, questionBox) => { kept.end(); ended(questionBox); updates.check(); },
   coachLine: (line) => coachSays(line),
 };
 // The game runs: a kept game is replayed at once, then the keys and taps that came early.
@@ -127,9 +127,11 @@ function layoutAtNextFrame() {
 
 // ---- What the strip says of the kept game: it cannot be kept, or it went on in another tab.
 const CANNOT_KEEP = "This game cannot be kept across a reload: the browser refuses to store it.";
+const OLDER_STAYS = "The browser refuses to drop what it kept: a reload will bring back an older position.";
 const WENT_ON = "This game went on in another tab.";
 kept.notices = {
-  cannotKeep: () => strip.stand(CANNOT_KEEP),
+  cannotKeep: (olderStays) => strip.stand(olderStays ? `${CANNOT_KEEP} ${OLDER_STAYS}` : CANNOT_KEEP),
+  olderStays: () => strip.stand(OLDER_STAYS),
   wentOnElsewhere: () => strip.stand(WENT_ON, { label: "Follow it", run: () => location.reload() }),
   ownedHere: () => strip.withdraw(WENT_ON),
 };

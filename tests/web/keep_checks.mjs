@@ -7,6 +7,7 @@ const jump = (from, to) => `${from}\n${to}\n`;
 const codes = (keys) => Array.from(keys, (c) => (c === "\n" ? 13 : c.charCodeAt(0)));
 const CANNOT_KEEP = "cannot be kept across a reload";
 const WENT_ON = "went on in another tab";
+const OLDER_STAYS = "a reload will bring back an older position";
 
 export async function storageChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
   const errors = [];
@@ -232,3 +233,49 @@ export async function loadingChecks({ browser, origin, headlessDump, waitForPict
   console.log("web test: keys typed while a kept game loaded were played and kept");
 }
 
+// Storage that refuses writes and removals too: the record is made unusable another way
+// (storage cleared), or the strip says that a reload brings back an older position; never an
+// older position silently.
+export async function removalChecks({ browser, origin, headlessDump, waitForPicture, prompted, fail }) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  // The calls named in window.refused throw, as storage does that refuses them.
+  await context.addInitScript(() => {
+    for (const name of ["setItem", "removeItem", "clear"]) {
+      const own = Storage.prototype[name];
+      Storage.prototype[name] = function (...args) {
+        if (window.refused?.includes(name)) throw new DOMException("Refused.", "QuotaExceededError");
+        return own.apply(this, args);
+      };
+    }
+  });
+  const page = await openAtPrompt(context, origin, prompted, errors);
+  const arrival = () => page.evaluate(() => window.zevra.beforeFirstPrompt);
+  const moves = "1\n" + jump(4, 1) + jump(9, 2);
+  const older = headlessDump(moves, "older");
+  for (const refused of [["setItem", "removeItem"], ["setItem", "removeItem", "clear"]]) {
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await prompted(page);
+    await page.keyboard.type(moves);
+    await waitForPicture(older, "two moves kept", page);
+    await page.evaluate((names) => { window.refused = names; }, refused);
+    const more = jump(11, 4);
+    await page.keyboard.type(more);
+    await waitForPicture(headlessDump(moves + more, "refused-on"), `the game played on with ${refused.join(", ")} refused`, page);
+    const said = await page.textContent("#notice");
+    const clears = !refused.includes("clear");
+    if (!said.includes(CANNOT_KEEP) || said.includes(OLDER_STAYS) === clears)
+      fail(`with ${refused.join(", ")} refused the strip says "${said}"`);
+    await page.reload();
+    await prompted(page);
+    const { sleeps, frames } = await arrival();
+    const replayed = sleeps === 0 && frames <= 1;
+    if (replayed === clears) fail(`with ${refused.join(", ")} refused a reload ${replayed ? "replayed" : "did not replay"} the older position`);
+    if (!clears) await waitForPicture(older, "the older position, as the strip said", page);
+  }
+  await context.close();
+  if (errors.length > 0) fail("page errors: " + errors.join("; "));
+  console.log("web test: storage refusing writes and removals: cleared, and a reload started afresh; " +
+              "refusing to clear too: the strip said the older position would come back, and it did");
+}

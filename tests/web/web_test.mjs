@@ -13,6 +13,7 @@ const parts = {
   page: [["page_checks", "pageChecks"]],              // the page around the game
   returning: [["return_checks", "returnChecks"], ["return_checks", "keptChecks"]],
   storage: [["keep_checks", "storageChecks"]],        // refused and full, two tabs, long records
+  forgetting: [["keep_checks", "removalChecks"]],     // storage refusing removals too
   loading: [["keep_checks", "loadingChecks"]],        // keys typed while a kept game loads
   mending: [["mend_checks", "mendChecks"]],           // damaged kept files, an altering server
   updates: [["return_checks", "updateChecks"]],       // a new build reaching a returning visitor
