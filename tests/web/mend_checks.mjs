@@ -47,13 +47,19 @@ const keptDigests = (page, files) => page.evaluate(async (names) => {
   return { digests, caches: await caches.keys() };
 }, files);
 
-// The worker's install is over, whatever its end: none installing or waiting.
-const installEnded = (page) => page.waitForFunction(async () => {
-  if (!(window.zevra?.updateChecks > 0)) return false;
-  const registration = await navigator.serviceWorker.getRegistration();
-  return !registration || (!registration.installing && !registration.waiting &&
-                           registration.active?.state !== "activating");
-}, null, { timeout: 30000, polling: 100 });
+// The page's look for its worker has ended and the worker's install is over, whatever its end:
+// none installing or waiting. (A predicate that returns a promise would pass at once.)
+const installEnded = (page, fail) => page.evaluate(async () => {
+  const given = Date.now() + 30000, later = () => new Promise((next) => setTimeout(next, 50));
+  while (!(window.zevra?.updateChecks > 0)) if (Date.now() > given) return false; else await later();
+  for (;;) {
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration?.installing && !registration?.waiting &&
+        registration?.active?.state !== "activating") return true;
+    if (Date.now() > given) return false;
+    await later();
+  }
+}).then((ended) => { if (!ended) fail("the service worker's install never ended"); });
 
 export async function mendChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail }) {
   const worker = readFileSync(join(distDir, "sw.js"), "utf8");
@@ -79,7 +85,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
       page.on("pageerror", (error) => errors.push(String(error)));
       await page.goto(origin + "/");
       await prompted(page);
-      await installEnded(page);
+      await installEnded(page, fail);
       await page.reload();
       await prompted(page);
       if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) fail("no worker took the page after a visit");
@@ -119,7 +125,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
       await page.goto(origin + "/");
       await prompted(page);
       if (!(await page.evaluate(() => window.zevraAltered === true))) fail("the altered page.js was not served");
-      await installEnded(page);
+      await installEnded(page, fail);
       const first = await keptDigests(page, files);
       if (first.caches.length > 0) fail(`a first visit sent an altered page.js left caches ${first.caches.join(", ")}`);
       alter.delete("/page.js");
@@ -127,7 +133,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
         await page.reload();
         await prompted(page);
         if (await page.evaluate(() => window.zevraAltered === true)) fail(`reload ${i + 1} after the server was mended ran the altered page.js`);
-        await installEnded(page);
+        await installEnded(page, fail);
       }
       const kept = await keptDigests(page, files);
       const wrong = files.filter((file) => kept.digests[file] !== digestOf(file));
@@ -137,6 +143,19 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
       await page.reload();
       await prompted(page);
       if (await page.evaluate(() => window.zevraAltered === true)) fail("offline the page ran the altered page.js");
+      // A kept file gone from the cache while the server alters it: the page runs what it
+      // was sent, but the worker does not keep it, so the next load finds nothing to drop.
+      await context.setOffline(false);
+      await page.evaluate(async () => (await caches.open((await caches.keys())[0])).delete("page.js"));
+      alter.set("/page.js", { times: 1, body: appended });
+      await page.reload();
+      await prompted(page);
+      if (!(await page.evaluate(() => window.zevraAltered === true))) fail("the altered page.js was not served to a page with a worker");
+      await page.reload();
+      await prompted(page);
+      const mended = await page.evaluate(() => window.zevra.mended);
+      if (mended !== null || await page.evaluate(() => window.zevraAltered === true))
+        fail(`the worker kept an altered page.js from the network (the next load said ${JSON.stringify(mended)})`);
       await context.close();
     }
     console.log("web test: a page.js altered by the server during a first visit was never kept; " +
