@@ -152,11 +152,13 @@ export const kept = {
   // allows (one of them gone) or, failing that, by clearing all of the page's storage. False
   // when it stays whole.
   drop(store) {
+    // (Storage that cannot even be read brings nothing back.)
+    const unusable = () => { try { return this.read() === null; } catch { return true; } };
     try { store.removeItem(HEAD); } catch { /* its pieces, then */ }
     try { this.removePieces(store, () => true); } catch { /* cleared, then */ }
-    if (this.read() === null) return true;
+    if (unusable()) return true;
     try { store.clear(); } catch { /* it stays */ }
-    return this.read() === null;
+    return unusable();
   },
 
   // This tab goes on with the game: it takes the record over as it is when nothing else wrote
