@@ -199,8 +199,14 @@ export async function updateChecks({ browser, distDir, headlessDump, waitForPict
     if (holding && root === buildB && url.pathname === "/page.js") held.push(serve);
     else serve();
   });
-  const installing = (page) => page.waitForFunction(async () =>
-    (await navigator.serviceWorker.getRegistration()).installing !== null, null, { timeout: 20000 });
+  // (Polled in the page: waitForFunction takes a predicate's promise itself for a yes.)
+  const installing = (page) => page.evaluate(async () => {
+    for (const given = Date.now() + 20000; Date.now() < given;) {
+      if ((await navigator.serviceWorker.getRegistration())?.installing) return;
+      await new Promise((later) => setTimeout(later, 50));
+    }
+    throw new Error("no worker installing");
+  });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
   const origin = `http://127.0.0.1:${server.address().port}`;
   const errors = [];
