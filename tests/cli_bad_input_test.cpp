@@ -74,6 +74,10 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
     // A frame goes in by a link that takes no file's place: the text's, after the picture's.
     const std::string secondLinkFails = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
                                         "-e trace=link -e inject=link:error=EIO:when=2 ";
+    // A folder whose file system has no hard links (exFAT, FAT): a frame goes in by a rename
+    // that replaces nothing, and the earlier picture of a pair is kept as a copy.
+    const std::string noLinks = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null "
+                                "-e trace=link,rename,renameat2 -e inject=link:error=EPERM ";
     const std::string dump = " --dump shot";
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ";
     const BadInput cases[] = {
@@ -142,6 +146,13 @@ TEST_F(CliTest, BadInputGetsAClearAnswer) {
          "cannot write shot.txt: Input/output error", "", secondRenameFails, false, 1, true},
         {"the text's rename failing, no earlier pair", "--headless --dump shot", "5\n0\nn", 1,
          "cannot write shot.txt: Input/output error", "", secondRenameFails, false},
+        {"the text's rename failing, an earlier pair there, no hard links",
+         "--headless --dump shot", "5\n0\nn", 1, "cannot write shot.txt: Input/output error", "",
+         noLinks + "-e inject=rename:error=EIO:when=2 ", false, 1, true},
+        {"a frame's text failing to go in place, no hard links",
+         "--headless --dump-each empty-frames", "5\n0\nn", 1,
+         "cannot write empty-frames/0001.txt: Input/output error", "",
+         noLinks + "-e inject=renameat2:error=EIO:when=2 "},
         {"a non-ASCII byte", "--headless", "5\xc3\xa9\n", 2, "column 2: character 0xC3"},
         {"a NUL", "--headless", std::string("5\0\n", 3), 2, "column 2: character 0x00"},
         {"a tab character", "--headless", "\t", 2, "character 0x09"},

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -34,6 +35,32 @@ namespace {
 using testing::CliTest;
 using testing::ProgramRun;
 using testing::slurp;
+
+// How a file system without hard links (exFAT or FAT on a memory card, many FUSE ones) meets
+// the program, as strace makes it: link refused, and then renameat2's flag that replaces
+// nothing refused too, by the file system or by a kernel without the call.
+struct NoHardLinks {
+    std::string what;
+    std::string calls;      // strace's -e trace=
+    std::string injections; // its -e inject= options
+    std::string strace() const { return "-e trace=" + calls + " " + injections; }
+};
+const NoHardLinks noHardLinks[] = {
+    {"link refused", "link", "-e inject=link:error=EPERM"},
+    {"link refused, no rename that replaces nothing", "link,renameat2",
+     "-e inject=link:error=EPERM -e inject=renameat2:error=EINVAL"},
+    {"link refused, a kernel without renameat2", "link,renameat2",
+     "-e inject=link:error=EOPNOTSUPP -e inject=renameat2:error=ENOSYS"},
+};
+
+// Every file of a folder, by name, with its contents.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = slurp(entry.path());
+    }
+    return files;
+}
 
 TEST_F(CliTest, DumpEachShowsTheBlankHolePromptFirst) {
     const ProgramRun r = run("--headless --dump-each d", "5\n");
@@ -273,50 +300,86 @@ TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
 
 // Two --dump-each runs into one empty folder at once: both find it empty, and only one may
 // write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
-// the second runs all its game meanwhile. The first then finds the folder taken and says so.
+// the second runs all its game meanwhile. The first then finds the folder taken and says so,
+// also where it has no hard links to put its frames in place.
 TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
     ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
-    fs::create_directories(dir / "frames");
     std::ofstream(dir / "first.keys") << "5\n0\nn";
-    const pid_t first = ::fork();
-    if (first == 0) {
-        const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execlp("env", "env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null",
-                 "-e", "trace=fsync", "-e", "inject=fsync:delay_exit=2000000:when=1", ZEVRA_BINARY,
-                 "--headless", "--keys", "first.keys", "--dump-each", "frames",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    auto temporaryThere = [&] {
-        for (const auto& entry : fs::directory_iterator(dir / "frames")) {
-            if (entry.path().filename().string().starts_with(".zevra-")) {
-                return true;
+    std::vector<NoHardLinks> ways = {{"with hard links", "", ""}};
+    ways.insert(ways.end(), std::begin(noHardLinks), std::end(noHardLinks));
+    for (const NoHardLinks& way : ways) {
+        fs::remove_all(dir / "frames");
+        fs::create_directories(dir / "frames");
+        const std::string traced =
+            "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fsync" +
+            (way.calls.empty() ? "" : "," + way.calls) +
+            " -e inject=fsync:delay_exit=2000000:when=1 " + way.injections + " '" + ZEVRA_BINARY +
+            "' --headless --keys first.keys --dump-each frames";
+        const pid_t first = ::fork();
+        if (first == 0) {
+            const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
+                ::_exit(126);
             }
+            ::execl("/bin/sh", "sh", "-c", ("exec env " + traced).c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        return false;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto temporaryThere = [&] {
+            for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+                if (entry.path().filename().string().starts_with(".zevra-")) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(temporaryThere()) << way.what << ": the first run began no frame";
+        EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0) << way.what;
+        int raw = 0;
+        ::waitpid(first, &raw, 0);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << way.what << ": status " << raw;
+        EXPECT_EQ(slurp(dir / "first.err"),
+                  "zevra: frames is taken by another run (its 0001); name a new or empty "
+                  "directory\n")
+            << way.what;
+        // The frames are the second run's, each as it wrote them alone.
+        EXPECT_TRUE(filesOf(dir / "frames") == filesOf(dir / "alone"))
+            << way.what << ": the frames are not the second run's alone";
     }
-    EXPECT_TRUE(temporaryThere()) << "the first run began no frame";
-    EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0);
-    int raw = 0;
-    ::waitpid(first, &raw, 0);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << "status " << raw;
-    EXPECT_EQ(slurp(dir / "first.err"),
-              "zevra: frames is taken by another run (its 0001); name a new or empty directory\n");
-    // The frames are the second run's, each as it wrote them alone.
-    std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir / "frames")) {
-        ++files;
-        EXPECT_TRUE(slurp(entry.path()) == slurp(dir / "alone" / entry.path().filename()))
-            << entry.path().filename() << " is not the second run's";
+}
+
+// Where hard links are refused, --dump-each and --dump-frames write every frame, each as a run
+// with links writes it, and leave no temporary; a pair replaced still goes in whole.
+TEST_F(CliTest, WhereHardLinksAreRefusedEveryFrameIsWritten) {
+    const std::string game = "1\n4\n1\n9\n2\n0\nn";
+    ASSERT_EQ(run("--headless --dump-each each --dump-frames frames --dump shot", game).status, 0);
+    const auto each = filesOf(dir / "each");
+    const auto frames = filesOf(dir / "frames");
+    ASSERT_EQ(each.size(), 14u) << "seven waits";
+    ASSERT_GT(frames.size(), 100u);
+    for (const NoHardLinks& c : noHardLinks) {
+        fs::remove_all(dir / "each-again");
+        fs::remove_all(dir / "frames-again");
+        std::ofstream(dir / "again.png") << "an earlier run's picture";
+        std::ofstream(dir / "again.txt") << "an earlier run's text";
+        const ProgramRun r =
+            run("--headless --dump-each each-again --dump-frames frames-again --dump again", game,
+                "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null " + c.strace() + " ");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_TRUE(filesOf(dir / "each-again") == each) << c.what << ": --dump-each";
+        EXPECT_TRUE(filesOf(dir / "frames-again") == frames) << c.what << ": --dump-frames";
+        EXPECT_EQ(slurp(dir / "again.png"), slurp(dir / "shot.png")) << c.what;
+        EXPECT_EQ(slurp(dir / "again.txt"), slurp(dir / "shot.txt")) << c.what;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
+                << c.what << " left " << entry.path();
+        }
     }
-    EXPECT_EQ(files, 6u);
 }
 
 // Frames' names sort in the frames' order, so a listing shows them as they came; past the

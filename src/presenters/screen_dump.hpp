@@ -6,6 +6,7 @@
 
 #include "platform/program_exit.hpp"
 #include "platform/screen.hpp"
+#include "presenters/file_writer.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace zevra {
-
-// What becomes of a file already at the path: a dump replaces it; a screenshot never does.
-enum class ExistingFile { replace, keep };
-
-// The name a file was to take without replacing one is taken (ExistingFile::keep): another
-// program, or another run of ours, put a file there first.
-class FileNameTaken : public ProgramExit {
-public:
-    using ProgramExit::ProgramExit;
-};
 
 // Both end the program with a one-line error when the file cannot be written (with keep, also
 // when the path is taken); no file is left behind then.
@@ -54,10 +45,5 @@ std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
 // ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the
 // working folder ("").
 std::string screenshotFolder(const std::string& asked);
-
-// Writes a whole file through a temporary in the same folder; a failure throws the error that
-// ends the program, with no file left.
-void writeFileWhole(const std::string& path, const std::string& contents,
-                    ExistingFile existing = ExistingFile::replace);
 
 } // namespace zevra

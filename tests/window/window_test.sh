@@ -384,7 +384,7 @@ start_through() {
 }
 
 # A file size limit (ulimit -f) fails the shot's write: a notice, the game goes on, and no
-# temporary is left behind. A burst of F12 and a stop signal during the first shot (strace
+# temporary is left behind. Without hard links, shots are saved all the same. A burst of F12 and a stop signal during the first shot (strace
 # sends it at the first link, which puts the shot in place): the run ends with 143 before the
 # next shot, not after all.
 scenario_screenshot_faults() {
@@ -400,6 +400,26 @@ scenario_screenshot_faults() {
     [ -z "$(ls -A "$work/shots")" ] || fail "F12 past the file size limit left $(ls -A "$work/shots")"
     "$probe" close "$window"
     expect_exit 0
+
+    # A folder without hard links (exFAT, FAT), and then without a rename that replaces
+    # nothing: two shots in one second each go in, under names of their own, and no temporary
+    # is left.
+    for refused in "-e trace=link -e inject=link:error=EPERM" \
+        "-e trace=link,renameat2 -e inject=link:error=EPERM -e inject=renameat2:error=EINVAL"; do
+        start_through "$(command -v strace) -f -qq -o /dev/null $refused"
+        xdotool key F12 F12
+        two_shots() { [ "$(find "$work/shots" -name 'zevra-*.png' | wc -l)" -eq 2 ]; }
+        wait_until two_shots || fail "F12 twice without hard links ($refused) saved: $(ls -A "$work/shots")"
+        wait_until "$probe" notice "$window" || fail "F12 without hard links told nothing"
+        case "$(tail -n 1 "$work/last-try")" in
+        "Screenshot saved: "*) ;;
+        *) fail "F12 without hard links ($refused) said: $(tail -n 1 "$work/last-try")" ;;
+        esac
+        "$probe" close "$window"
+        expect_exit 0
+        [ "$(find "$work/shots" -mindepth 1 | wc -l)" -eq 2 ] ||
+            fail "F12 without hard links left $(ls -A "$work/shots")"
+    done
 
     stop_at_first_link="-e trace=link -e inject=link:signal=TERM:when=1"
     start_through "$(command -v strace) -f -qq -o /dev/null $stop_at_first_link"

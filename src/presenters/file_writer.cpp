@@ -1,0 +1,350 @@
+#include "presenters/file_writer.hpp"
+
+#include "platform/program_exit.hpp"
+#include "presenters/stop_signals.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace zevra {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* folderSeparators = "/\\";
+#else
+constexpr const char* folderSeparators = "/";
+#endif
+
+#ifdef _WIN32
+// The program's names are UTF-8 (its manifest makes that the code page); Windows' own calls
+// take them in UTF-16, which, unlike the code page's calls, take a name of any length that
+// Windows can make.
+std::wstring wide(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
+                        length);
+    return converted;
+}
+
+// Windows' own words for its error, as it tells them to its users.
+std::string windowsErrorText(DWORD error) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::string text;
+    if (length != 0 && words != nullptr) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), nullptr,
+                                             0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, words, static_cast<int>(length), text.data(), size, nullptr,
+                            nullptr);
+    }
+    LocalFree(words);
+    // One line, without the sentence's full stop, as the C library's texts are.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '.')) {
+        text.pop_back();
+    }
+    return text.empty() ? "Windows error " + std::to_string(error) : text;
+}
+#else
+// A folder's file system has no hard links (exFAT and FAT on a memory card, many FUSE ones).
+bool linksRefused(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EMLINK;
+}
+
+// Puts the finished temporary in place under path only where no file is there: by a hard link
+// where the file system has them, else by a rename that replaces nothing, else by claiming the
+// name with O_EXCL and renaming the file over the claim (a reader may see it empty a moment).
+// Gives 0, or the error; EEXIST when the name is taken.
+int putInPlaceReplacingNothing(const std::string& temporary, const std::string& path) {
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    if (!linksRefused(errno)) {
+        return errno;
+    }
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    // The flag unknown to the kernel or to the file system.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    const int claim =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0) {
+        return errno;
+    }
+    ::close(claim);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        return error;
+    }
+    return 0;
+}
+#endif
+
+// A fresh name of our own in the folder, for a file about to be made there.
+std::string freshName(const std::string& folder) {
+    std::string pattern = folder + ".zevra-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return "";
+    }
+    ::close(fd);
+    removeFile(pattern);
+    return pattern;
+}
+
+[[noreturn]] void nameTaken(const std::string& path) {
+    throw FileNameTaken(exitStatus::error, "cannot write " + path + ": a file of that name exists");
+}
+
+} // namespace
+
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
+    throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
+}
+
+bool removeFile(const std::string& path) {
+#ifdef _WIN32
+    return DeleteFileW(wide(path).c_str()) != 0;
+#else
+    return ::unlink(path.c_str()) == 0;
+#endif
+}
+
+std::string folderPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of(folderSeparators);
+    return path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+}
+
+TemporaryFile::TemporaryFile(const std::string& path) : path_(path) {
+    // A short name of its own, so that any name the folder takes can be written.
+    std::string pattern = folderPart(path) + ".zevra-XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) {
+        cannotWrite(path, std::strerror(errno));
+    }
+    temporary_ = pattern;
+#ifndef _WIN32
+    // mkstemp makes the file for its owner alone; a dump is an ordinary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+#endif
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!temporary_.empty()) {
+        removeFile(temporary_);
+    }
+}
+
+void TemporaryFile::write(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            cannotWrite(path_, std::strerror(written < 0 ? errno : ENOSPC));
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void TemporaryFile::finish() {
+    if (fd_ < 0) {
+        return;
+    }
+#ifdef _WIN32
+    const bool kept = ::_commit(fd_) == 0;
+#else
+    const bool kept = ::fsync(fd_) == 0 || errno == EINVAL;
+#endif
+    if (!kept) {
+        cannotWrite(path_, std::strerror(errno));
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        cannotWrite(path_, std::strerror(errno));
+    }
+}
+
+void TemporaryFile::putInPlace(ExistingFile existing) {
+    finish();
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
+    const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (MoveFileExW(wide(temporary_).c_str(), wide(path_).c_str(), flags) == 0) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            nameTaken(path_);
+        }
+        cannotWrite(path_, windowsErrorText(error));
+    }
+#else
+    if (existing == ExistingFile::replace) {
+        if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            cannotWrite(path_, std::strerror(errno));
+        }
+    } else if (const int error = putInPlaceReplacingNothing(temporary_, path_); error != 0) {
+        if (error == EEXIST) {
+            nameTaken(path_);
+        }
+        cannotWrite(path_, std::strerror(error));
+    }
+#endif
+    temporary_.clear();
+}
+
+void writeFileWhole(const std::string& path, const std::string& contents, ExistingFile existing) {
+    TemporaryFile file(path);
+    file.write(contents.data(), contents.size());
+    file.putInPlace(existing);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+#ifndef _WIN32
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A stop signal ends the wait: the run's last dump goes in without the lock rather than
+    // never, behind another run that holds it and does not go on.
+    while (fd_ >= 0 && stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)folder;
+#endif
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+namespace {
+
+#ifndef _WIN32
+// A copy of the file under a fresh name of its own in the folder, with its mode and times,
+// where the file system has no hard links: gives its name, or "" when it was not made.
+std::string keptCopy(const std::string& path) {
+    const int from = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (from < 0 || ::fstat(from, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (from >= 0) {
+            ::close(from);
+        }
+        return "";
+    }
+    std::string copy = folderPart(path) + ".zevra-XXXXXX";
+    const int to = ::mkstemp(copy.data());
+    bool whole = to >= 0;
+    char buffer[65536];
+    while (whole) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            whole = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; whole && done < got;) {
+            const ssize_t written =
+                ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+            whole = written > 0 || (written < 0 && errno == EINTR);
+            done += written > 0 ? written : 0;
+        }
+    }
+    ::close(from);
+    if (to >= 0) {
+        const struct timespec times[2] = {status.st_atim, status.st_mtim};
+        whole = whole && ::fchmod(to, status.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+        // On the disk before it may be put back in the earlier file's place.
+        whole = whole && (::fsync(to) == 0 || errno == EINVAL);
+        whole = ::close(to) == 0 && whole;
+    }
+    if (!whole) {
+        if (to >= 0) {
+            ::unlink(copy.c_str());
+        }
+        return "";
+    }
+    return copy;
+}
+#endif
+
+} // namespace
+
+EarlierFile::EarlierFile(const std::string& path) : path_(path) {
+    std::string kept = freshName(folderPart(path));
+#ifdef _WIN32
+    bool linked = !kept.empty() && CreateHardLinkW(wide(kept).c_str(), wide(path).c_str(), nullptr);
+    absent_ = !linked && GetLastError() == ERROR_FILE_NOT_FOUND;
+    // A file system without hard links (FAT, exFAT): a copy, which keeps the file's times.
+    if (!linked && !absent_ && !kept.empty()) {
+        linked = CopyFileW(wide(path).c_str(), wide(kept).c_str(), TRUE) != 0;
+    }
+#else
+    bool linked = !kept.empty() && ::link(path.c_str(), kept.c_str()) == 0;
+    absent_ = !linked && errno == ENOENT;
+    if (!linked && !absent_ && !kept.empty() && linksRefused(errno)) {
+        kept = keptCopy(path);
+        linked = !kept.empty();
+    }
+#endif
+    if (linked) {
+        kept_ = std::move(kept);
+    }
+}
+
+EarlierFile::~EarlierFile() {
+    if (!kept_.empty()) {
+        removeFile(kept_);
+    }
+}
+
+void EarlierFile::putBack() {
+    if (absent_) {
+        removeFile(path_);
+    } else if (!kept_.empty()) {
+#ifdef _WIN32
+        const bool back =
+            MoveFileExW(wide(kept_).c_str(), wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+        const bool back = ::rename(kept_.c_str(), path_.c_str()) == 0;
+#endif
+        if (back) {
+            kept_.clear();
+        }
+    }
+}
+
+} // namespace zevra
