@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -253,6 +255,62 @@ pid_t startHeldAtItsPicture(const fs::path& dir, int seconds) {
     return first;
 }
 
+// The program started in dir with these arguments, its standard error on a pipe.
+struct Started {
+    pid_t pid = -1;
+    int err = -1;
+};
+Started startWithErrorPiped(const fs::path& dir, const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(pipeEnds[1], STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    return {pid, pipeEnds[0]};
+}
+
+// Reads the pipe into told until it holds line, the pipe ends or 30 s pass; gives whether the
+// line came.
+bool readUntil(int fd, const std::string& line, std::string& told) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (told.find(line) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+        char buffer[512];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;
+        }
+        told.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+// What a dump says while another program holds its folder's lock.
+std::string waitingLine(const std::string& folder, const std::string& dump) {
+    return "zevra: the folder " + folder + " is locked by another program; waiting to write " +
+           dump + ".png and " + dump + ".txt\n";
+}
+
 // Two runs that write one dump at once leave one run's pair, picture and text, never halves of
 // both: the second runs while the first is held between its two renames.
 TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
@@ -279,23 +337,102 @@ TEST_F(CliTest, TwoRunsWritingOneDumpLeaveOneRunsPair) {
 TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
     const pid_t first = startHeldAtItsPicture(dir, 5);
     std::ofstream(dir / "none.keys").flush();
-    const pid_t second = ::fork();
-    if (second == 0) {
-        if (::chdir(dir.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execl(ZEVRA_BINARY, ZEVRA_BINARY, "--headless", "--keys", "none.keys", "--dump", "race",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ::kill(second, SIGTERM);
+    const Started second = startWithErrorPiped(
+        dir, {ZEVRA_BINARY, "--headless", "--keys", "none.keys", "--dump", "race"});
+    std::string told;
+    EXPECT_TRUE(readUntil(second.err, waitingLine(".", "race"), told)) << told;
+    ::kill(second.pid, SIGTERM);
     int raw = 0;
-    ::waitpid(second, &raw, 0);
+    ::waitpid(second.pid, &raw, 0);
+    ::close(second.err);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM) << "status " << raw;
     EXPECT_EQ(::waitpid(first, &raw, WNOHANG), 0) << "the signal waited for the first run's end";
     ::waitpid(first, &raw, 0);
     EXPECT_TRUE(testing::readIndexedPng((dir / "race.png").string()));
+}
+
+// A dump whose folder another program holds locked (flock . sleep 8) says, after a second,
+// what it waits for, in one line, and waits on, blocked (a few flock calls, not a loop of
+// them) until the lock is let go or a stop signal comes.
+TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
+    std::ofstream(dir / "none.keys").flush();
+    fs::create_directories(dir / "held");
+    const std::string ended = "zevra: input ended while waiting for a key\n";
+    const struct {
+        std::string what;
+        bool traced; // under strace, which counts the flock calls
+        bool stopped;
+    } cases[] = {{"the lock let go", true, false}, {"a stop signal", false, true}};
+    for (const auto& c : cases) {
+        fs::remove(dir / "held" / "shot.png");
+        fs::remove(dir / "held" / "shot.txt");
+        // The other program: holds the folder's lock until its pipe is closed.
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const int folder = ::open((dir / "held").c_str(), O_RDONLY | O_DIRECTORY);
+            char byte = 'x';
+            if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(ready[1], &byte, 1) != 1) {
+                ::_exit(126);
+            }
+            ::close(release[1]);
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the lock was not taken";
+        ::close(ready[0]);
+        std::vector<std::string> arguments = {ZEVRA_BINARY, "--headless", "--keys",
+                                              "none.keys",  "--dump",     "held/shot"};
+        if (c.traced) {
+            arguments.insert(arguments.begin(),
+                             {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-e",
+                              "trace=flock", "-o", (dir / "flock.trace").string()});
+        }
+        const Started dump = startWithErrorPiped(dir, arguments);
+        std::string told;
+        EXPECT_TRUE(readUntil(dump.err, waitingLine("held", "held/shot"), told))
+            << c.what << ": " << told;
+        int raw = 0;
+        EXPECT_EQ(::waitpid(dump.pid, &raw, WNOHANG), 0) << c.what << ": the dump did not wait";
+        EXPECT_FALSE(fs::exists(dir / "held" / "shot.png")) << c.what;
+        if (c.stopped) {
+            ::kill(dump.pid, SIGTERM);
+        } else {
+            ::close(release[1]);
+        }
+        ::waitpid(dump.pid, &raw, 0);
+        char rest[512];
+        for (ssize_t got = 0; (got = ::read(dump.err, rest, sizeof rest)) > 0;) {
+            told.append(rest, static_cast<std::size_t>(got));
+        }
+        ::close(dump.err);
+        const int status = c.stopped ? 128 + SIGTERM : exitStatus::inputEnded;
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == status) << c.what << ": status " << raw;
+        EXPECT_EQ(told, ended + waitingLine("held", "held/shot")) << c.what;
+        EXPECT_TRUE(testing::readIndexedPng((dir / "held" / "shot.png").string())) << c.what;
+        if (c.stopped) {
+            EXPECT_EQ(::waitpid(holder, &raw, WNOHANG), 0) << "the stop waited for the lock";
+            ::close(release[1]);
+        }
+        ::waitpid(holder, &raw, 0);
+        if (c.traced) {
+            std::ifstream trace(dir / "flock.trace");
+            int calls = 0;
+            for (std::string line; std::getline(trace, line);) {
+                calls += line.find("flock(") != std::string::npos ? 1 : 0;
+            }
+            std::cout << "flock calls of a dump that waited: " << calls << "\n";
+            EXPECT_GE(calls, 2);
+            EXPECT_LE(calls, 4) << "the wait for the lock is a loop";
+        }
+    }
 }
 
 // Two --dump-each runs into one empty folder at once: both find it empty, and only one may

@@ -9,7 +9,13 @@
 #include <cstring>
 #include <fcntl.h>
 #ifndef _WIN32
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
+#include <thread>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,15 +237,69 @@ void writeFileWhole(const std::string& path, const std::string& contents, Existi
     file.putInPlace(existing);
 }
 
-FolderLock::FolderLock(const std::string& folder) {
+namespace {
+
+#ifndef _WIN32
+// Says once, after a second of waiting, what a wait is for, from a thread of its own while the
+// caller blocks; nothing is said when the wait ends sooner.
+class WaitNotice {
+public:
+    explicit WaitNotice(std::string line) : line_(std::move(line)) {
+        // The stop signals go to the waiting thread, whose wait they end.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        teller_ = std::thread([this] {
+            std::unique_lock<std::mutex> held(mutex_);
+            if (!ended_.wait_for(held, std::chrono::seconds(1), [this] { return over_; })) {
+                [[maybe_unused]] const ssize_t told =
+                    ::write(STDERR_FILENO, line_.data(), line_.size());
+            }
+        });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+    ~WaitNotice() {
+        {
+            const std::lock_guard<std::mutex> held(mutex_);
+            over_ = true;
+        }
+        ended_.notify_one();
+        teller_.join();
+    }
+
+private:
+    std::string line_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread teller_;
+};
+#endif
+
+} // namespace
+
+FolderLock::FolderLock(const std::string& folder, const std::string& waitingTo) {
 #ifndef _WIN32
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        return;
+    }
+    std::string named = folder.empty() ? "." : folder;
+    if (named.size() > 1 && named.back() == '/') {
+        named.pop_back();
+    }
+    const WaitNotice notice(messageLine("the folder " + named +
+                                        " is locked by another program; waiting to " + waitingTo));
     // A stop signal ends the wait: the run's last dump goes in without the lock rather than
     // never, behind another run that holds it and does not go on.
-    while (fd_ >= 0 && stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    while (stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
 #else
     (void)folder;
+    (void)waitingTo;
 #endif
 }
 

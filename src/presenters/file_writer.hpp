@@ -55,10 +55,12 @@ private:
 
 // Held while a pair is put in place: a second run of ours that writes into the same folder
 // waits, so that the pairs of two runs are put in place one after the other. A folder that
-// cannot be opened for the lock is written without it.
+// cannot be opened for the lock is written without it. A wait of more than a second is told on
+// the standard error, once, in a line that names the folder and what waits ("write
+// shot.png and shot.txt"); a stop signal ends the wait.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder);
+    FolderLock(const std::string& folder, const std::string& waitingTo);
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     ~FolderLock();

@@ -240,7 +240,7 @@ void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile
     text.finish();
     refuseFolderAt(picture.path());
     refuseFolderAt(text.path());
-    const FolderLock lock(folderPart(path));
+    const FolderLock lock(folderPart(path), "write " + picture.path() + " and " + text.path());
     if (existing == ExistingFile::keep) {
         picture.putInPlace(existing);
         try {
