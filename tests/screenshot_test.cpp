@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <latch>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +21,13 @@ namespace fs = std::filesystem;
 
 namespace zevra {
 namespace {
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -123,6 +133,40 @@ TEST_F(ScreenshotTest, ShotsSavedAtOnceEachTakeANameOfTheirOwn) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
     }
     EXPECT_EQ(files, savers + 1u) << "the shots and the link";
+}
+
+// The name found free is taken by the time the shot is put in place, again and again: the
+// tries end, with the name taken and no temporary left, rather than go round for ever. A check
+// of free names out of step with the folder gives the same taken name each time; another may
+// find every name it gives taken.
+TEST_F(ScreenshotTest, TriesForAFreeNameEnd) {
+    std::ofstream(dir / "taken.png") << "the user's";
+    int asked = 0;
+    const struct {
+        std::string what;
+        std::function<std::string()> freeName;
+        int mostTries;
+    } cases[] = {
+        // Given again, the name ends the tries at once.
+        {"the same taken name", [&] { return ++asked > 1000 ? "" : folder() + "taken.png"; }, 2},
+        {"a new name taken each time",
+         [&] {
+             const std::string name = folder() + "taken-" + std::to_string(++asked) + ".png";
+             std::ofstream(name) << "another window's";
+             return asked > 1000 ? "" : name;
+         },
+         100},
+    };
+    for (const auto& c : cases) {
+        asked = 0;
+        EXPECT_THROW(writeRgbPngUnderFreeName(picture(), c.freeName), FileNameTaken) << c.what;
+        std::cout << c.what << ": " << asked << " names tried\n";
+        EXPECT_LE(asked, c.mostTries) << c.what << ": the tries went on";
+    }
+    EXPECT_EQ(slurp(dir / "taken.png"), "the user's");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary left behind";
+    }
 }
 
 // With no pictures folder the shot goes into the working folder, and the notice names it.

@@ -3,6 +3,7 @@
 #include "platform/program_exit.hpp"
 #include "presenters/stop_signals.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,15 +36,12 @@ constexpr const char* folderSeparators = "/";
 #endif
 
 #ifdef _WIN32
-// The program's names are UTF-8 (its manifest makes that the code page); Windows' own calls
-// take them in UTF-16, which, unlike the code page's calls, take a name of any length that
-// Windows can make.
-std::wstring wide(const std::string& name) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
-                        length);
+std::string utf8(const std::wstring& name) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
+                        size, nullptr, nullptr);
     return converted;
 }
 
@@ -110,16 +108,47 @@ int putInPlaceReplacingNothing(const std::string& temporary, const std::string& 
 }
 #endif
 
+// A file of a fresh name of our own in the folder, made for its owner alone, open for writing:
+// gives its descriptor (-1 with errno when none could be made) and puts its name in name.
+int makeFreshFile(const std::string& folder, std::string& name) {
+#ifdef _WIN32
+    // mkstemp's narrow name would go through the code page: a name of our own, tried afresh
+    // while another file has it.
+    static std::atomic<unsigned> counter = 0;
+    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned long long seed = GetTickCount64() * 2654435761ULL ^
+                                  (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^
+                                  ++counter * 40503ULL;
+        name = folder + ".zevra-";
+        for (int letter = 0; letter < 6; ++letter) {
+            name += letters[seed % 36];
+            seed /= 36;
+        }
+        const int fd =
+            ::_wopen(wide(name).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+#else
+    name = folder + ".zevra-XXXXXX";
+    return ::mkstemp(name.data());
+#endif
+}
+
 // A fresh name of our own in the folder, for a file about to be made there.
 std::string freshName(const std::string& folder) {
-    std::string pattern = folder + ".zevra-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    std::string name;
+    const int fd = makeFreshFile(folder, name);
     if (fd < 0) {
         return "";
     }
     ::close(fd);
-    removeFile(pattern);
-    return pattern;
+    removeFile(name);
+    return name;
 }
 
 [[noreturn]] void nameTaken(const std::string& path) {
@@ -127,6 +156,52 @@ std::string freshName(const std::string& folder) {
 }
 
 } // namespace
+
+#ifdef _WIN32
+std::wstring wide(const std::string& name) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), converted.data(),
+                        length);
+    return converted;
+}
+
+std::filesystem::path fileSystemPath(const std::string& name) {
+    return {wide(name)};
+}
+
+std::string nameOf(const std::filesystem::path& path) {
+    return utf8(path.wstring());
+}
+
+int openFile(const std::string& name, int flags, int mode) {
+    return ::_wopen(wide(name).c_str(), flags, mode);
+}
+
+bool isFolder(const std::string& name) {
+    const DWORD attributes = GetFileAttributesW(wide(name).c_str());
+    return !name.empty() && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+#else
+std::filesystem::path fileSystemPath(const std::string& name) {
+    return {name};
+}
+
+std::string nameOf(const std::filesystem::path& path) {
+    return path.string();
+}
+
+int openFile(const std::string& name, int flags, int mode) {
+    return ::open(name.c_str(), flags, mode);
+}
+
+bool isFolder(const std::string& name) {
+    struct stat status {};
+    return !name.empty() && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+#endif
 
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& why) {
     throw ProgramExit(exitStatus::error, "cannot write " + path + ": " + why);
@@ -147,12 +222,12 @@ std::string folderPart(const std::string& path) {
 
 TemporaryFile::TemporaryFile(const std::string& path) : path_(path) {
     // A short name of its own, so that any name the folder takes can be written.
-    std::string pattern = folderPart(path) + ".zevra-XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    std::string name;
+    fd_ = makeFreshFile(folderPart(path), name);
     if (fd_ < 0) {
         cannotWrite(path, std::strerror(errno));
     }
-    temporary_ = pattern;
+    temporary_ = name;
 #ifndef _WIN32
     // mkstemp makes the file for its owner alone; a dump is an ordinary file.
     const mode_t mask = ::umask(0);

@@ -6,9 +6,23 @@
 #include "platform/program_exit.hpp"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace zevra {
+
+// The program's names are UTF-8 (on Windows its manifest makes that the code page). Every name
+// given to the file system goes through these: on Windows they turn it into UTF-16 and back,
+// never through the narrow strings that std::filesystem there reads in another code page.
+std::filesystem::path fileSystemPath(const std::string& name);
+std::string nameOf(const std::filesystem::path& path);
+#ifdef _WIN32
+std::wstring wide(const std::string& name);
+#endif
+// open() of a name of ours (the flags and mode as open's).
+int openFile(const std::string& name, int flags, int mode = 0);
+// Whether the name is a folder (through links).
+bool isFolder(const std::string& name);
 
 // What becomes of a file already at the path: a dump replaces it; a screenshot never does.
 enum class ExistingFile { replace, keep };

@@ -1,6 +1,7 @@
 #include "presenters/headless_presenter.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/file_writer.hpp"
 #include "presenters/screen_dump.hpp"
 #include "presenters/stop_signals.hpp"
 
@@ -124,7 +125,7 @@ bool isFrameName(const std::string& name, int digits) {
 namespace {
 
 std::filesystem::path normalPath(const std::string& name) {
-    return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal();
+    return std::filesystem::absolute(fileSystemPath(name)).lexically_normal();
 }
 
 } // namespace
@@ -137,12 +138,12 @@ bool takesAFramesPlace(const std::string& path, const std::string& directory, in
     const std::filesystem::path file = normalPath(path);
     // A trailing separator makes the folder's own name its parent's: "e/" is e, as "e" is.
     return file.parent_path() == normalPath(directory + "/").parent_path() &&
-           isFrameName(file.filename().string(), digits);
+           isFrameName(nameOf(file.filename()), digits);
 }
 
 void prepareFrameDirectory(const std::string& directory, int digits) {
 #ifdef _WIN32
-    const int made = ::mkdir(directory.c_str());
+    const int made = ::_wmkdir(wide(directory).c_str());
 #else
     const int made = ::mkdir(directory.c_str(), 0777);
 #endif
@@ -154,9 +155,9 @@ void prepareFrameDirectory(const std::string& directory, int digits) {
                           "cannot make " + directory + ": " + std::strerror(errno));
     }
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+    for (std::filesystem::directory_iterator entry(fileSystemPath(directory), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = nameOf(entry->path().filename());
         if (isFrameName(name, digits)) {
             throw ProgramExit(exitStatus::usage, directory +
                                                      " already holds frames of another run (" +

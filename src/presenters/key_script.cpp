@@ -2,6 +2,7 @@
 
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
+#include "presenters/file_writer.hpp"
 #include "presenters/stop_signals.hpp"
 
 #include <cerrno>
@@ -198,9 +199,9 @@ void KeyRecording::refuseIfTaken(const std::string& path) {
 
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
 #ifdef _WIN32
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+    fd_ = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
 #else
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
     if (fd_ < 0) {
         cannotRecord(path, errno);
@@ -272,7 +273,7 @@ KeyScript readKeyScript(const std::optional<std::string>& path) {
     };
     int fd = STDIN_FILENO;
     // A FIFO's open waits for its writer: a stop signal then ends the run as during the reads.
-    while (!fromStdin && (fd = ::open(path->c_str(), openFlags)) < 0) {
+    while (!fromStdin && (fd = openFile(*path, openFlags)) < 0) {
         const int error = errno;
         stopIfSignalled();
         if (error != EINTR) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <png.h>
@@ -145,21 +146,17 @@ std::string screenshotFolder(const std::string& asked) {
         return asked;
     }
 #ifdef _WIN32
-    // The user's Pictures folder, else the working folder.
-    const char* profile = std::getenv("USERPROFILE");
-    if (profile != nullptr && *profile != '\0') {
-        const std::string pictures = std::string(profile) + "\\Pictures";
-        struct stat status {};
-        if (::stat(pictures.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    // The user's Pictures folder, else the working folder. The profile's name is read in
+    // UTF-16: a user's name need not be in any code page.
+    const wchar_t* profile = ::_wgetenv(L"USERPROFILE");
+    if (profile != nullptr && *profile != L'\0') {
+        const std::string pictures = nameOf(std::filesystem::path(profile)) + "\\Pictures";
+        if (isFolder(pictures)) {
             return pictures;
         }
     }
     return "";
 #else
-    auto isFolder = [](const std::string& path) {
-        struct stat status {};
-        return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    };
     const char* pictures = std::getenv("XDG_PICTURES_DIR");
     if (pictures != nullptr && isFolder(pictures)) {
         return pictures;
@@ -215,13 +212,13 @@ namespace {
 // A folder where a file of the pair is to go: refused before either is put in place, so that
 // it cannot fail the second alone.
 void refuseFolderAt(const std::string& path) {
-    struct stat status {};
 #ifdef _WIN32
-    const int looked = ::stat(path.c_str(), &status);
+    const bool folder = isFolder(path);
 #else
-    const int looked = ::lstat(path.c_str(), &status);
+    struct stat status {};
+    const bool folder = ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 #endif
-    if (looked == 0 && S_ISDIR(status.st_mode)) {
+    if (folder) {
         cannotWrite(path, std::strerror(EISDIR));
     }
 }
@@ -265,13 +262,22 @@ std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
                                      const std::function<std::string()>& freeName) {
     TemporaryFile file(freeName());
     encodePng(file, rgbImage(picture));
-    for (;;) {
+    // Each name taken while the picture was encoded (another window's shot of the same second)
+    // gives way to the next free one; a name said to be free again when it was just found taken,
+    // or a hundred names taken one after the other, end the tries.
+    for (int tries = 1;; ++tries) {
         try {
             file.putInPlace(ExistingFile::keep);
             return file.path();
         } catch (const FileNameTaken&) {
-            // Taken while the picture was encoded (another window's shot of the same second).
-            file.retarget(freeName());
+            if (tries == 100) {
+                throw;
+            }
+            const std::string next = freeName();
+            if (next == file.path()) {
+                throw;
+            }
+            file.retarget(next);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "presenters/screenshot.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/file_writer.hpp"
 
 #include <filesystem>
 #include <new>
@@ -36,7 +37,7 @@ std::string freeScreenshotName(const std::string& folder, const std::string& sta
         // A folder that cannot be searched, a loop of links or a name too long is an error
         // to tell, not a name that is free; a link, even to nothing, takes its name.
         std::error_code error;
-        const auto status = std::filesystem::symlink_status(folder + name, error);
+        const auto status = std::filesystem::symlink_status(fileSystemPath(folder + name), error);
         if (std::filesystem::status_known(status)) {
             error.clear();
         }
@@ -64,11 +65,12 @@ std::string saveScreenshot(const std::string& askedFolder,
         std::string folder = screenshotFolder(askedFolder);
         // The working folder is named too: the notice says where the shot went.
         if (folder.empty()) {
-            folder = std::filesystem::current_path().string();
+            folder = nameOf(std::filesystem::current_path());
         }
         // A folder asked for that is not there yet is made, with its parents.
         if (std::error_code error;
-            !askedFolder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+            !askedFolder.empty() &&
+            !std::filesystem::create_directories(fileSystemPath(folder), error) && error) {
             return failed("cannot make the folder " + folder + ": " + error.message());
         }
         if (!folder.ends_with('/') && !folder.ends_with('\\')) {

@@ -303,6 +303,46 @@ status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the window's close ended the game with $status"
 
+# F12 twice in one second into a folder of a name beyond ASCII, made by the first shot, and
+# into the Pictures folder of a user whose name is beyond ASCII (the profile set through cmd,
+# as Wine sets its own): two pictures there each time, no temporary left, and no twin folder
+# of the name read in another code page ("CafÃ©").
+users="$WINEPREFIX/drive_c/users"
+find "$users/Public" -maxdepth 1 -name 'Caf*' -exec rm -rf {} +
+find "$users" -maxdepth 1 -name 'Zo*' -exec rm -rf {} +
+mkdir -p "$users/Zoë/Pictures"
+for asked in 'C:\users\Public\Café' 'C:\users\Zoë'; do
+    case "$asked" in
+    *Café)
+        shots="$users/Public/Café"
+        wine "$exe" --windowed --screenshot-dir "$asked" 2>"$work/window.err" &
+        ;;
+    *)
+        shots="$users/Zoë/Pictures"
+        wine cmd /c "set USERPROFILE=$asked&& $(windows_path "$exe") --windowed" \
+            2>"$work/window.err" &
+        ;;
+    esac
+    game=$!
+    wait_until find_window || fail "no window appeared for F12 into $asked: $(cat "$work/window.err")"
+    window="$(xdotool search --onlyvisible --name '^The Zevra Game' | head -n 1)"
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    wait_until "$probe" match "$window" "$work/prompt.png" || fail "the window shows no prompt"
+    xdotool key F12 F12
+    two_shots() { [ "$(find "$shots" -name 'zevra-*.png' | wc -l)" -eq 2 ]; }
+    wait_until two_shots ||
+        fail "F12 twice into $asked saved: $(ls -A "$shots" 2>&1) (notice: $("$probe" notice "$window" 2>&1))"
+    "$probe" close "$window"
+    status=0
+    wait "$game" || status=$?
+    [ "$status" -eq 0 ] || fail "the game of F12 into $asked ended with $status"
+    leftovers="$(find "$users" -name '.zevra-*')"
+    [ -z "$leftovers" ] || fail "F12 into $asked left temporaries: $leftovers"
+    twins="$(find "$users" "$users/Public" -maxdepth 1 \( -name 'Caf*' -o -name 'Zo*' \) \
+        ! -name 'Café' ! -name 'Zoë')"
+    [ -z "$twins" ] || fail "F12 into $asked made a twin folder: $twins"
+done
+
 # A start in full screen, left with Alt+Enter: the window of a start in a window, its frame on
 # the screen, resizable. (Its smallest size is Windows' to keep, when the frame is dragged;
 # Wine's X11 windows leave it to the window manager, which is never told.)
