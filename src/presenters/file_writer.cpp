@@ -16,6 +16,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/file.h>
+#include <system_error>
 #include <thread>
 #endif
 #include <sys/stat.h>
@@ -325,13 +326,17 @@ public:
         sigset_t before;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &before);
-        teller_ = std::thread([this] {
-            std::unique_lock<std::mutex> held(mutex_);
-            if (!ended_.wait_for(held, std::chrono::seconds(1), [this] { return over_; })) {
-                [[maybe_unused]] const ssize_t told =
-                    ::write(STDERR_FILENO, line_.data(), line_.size());
-            }
-        });
+        try {
+            teller_ = std::thread([this] {
+                std::unique_lock<std::mutex> held(mutex_);
+                if (!ended_.wait_for(held, std::chrono::seconds(1), [this] { return over_; })) {
+                    [[maybe_unused]] const ssize_t told =
+                        ::write(STDERR_FILENO, line_.data(), line_.size());
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the wait goes on without its notice.
+        }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     WaitNotice(const WaitNotice&) = delete;
@@ -342,7 +347,9 @@ public:
             over_ = true;
         }
         ended_.notify_one();
-        teller_.join();
+        if (teller_.joinable()) {
+            teller_.join();
+        }
     }
 
 private:
