@@ -519,6 +519,31 @@ TEST_F(CliTest, WhereHardLinksAreRefusedEveryFrameIsWritten) {
     }
 }
 
+// Where hard links are refused and a pair's text cannot be put in place, the earlier picture
+// comes back as it was: its bytes, its mode and its time.
+TEST_F(CliTest, WhereHardLinksAreRefusedTheEarlierPictureComesBackWhole) {
+    std::ofstream(dir / "shot.png") << "an earlier run's picture";
+    std::ofstream(dir / "shot.txt") << "an earlier run's text";
+    fs::permissions(dir / "shot.png",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / "shot.png", earlier);
+    const ProgramRun r =
+        run("--headless --dump shot", "5\n0\nn",
+            "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=link,rename "
+            "-e inject=link:error=EPERM -e inject=rename:error=EIO:when=2 ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zevra: cannot write shot.txt: Input/output error\n");
+    EXPECT_EQ(slurp(dir / "shot.png"), "an earlier run's picture");
+    EXPECT_EQ(slurp(dir / "shot.txt"), "an earlier run's text");
+    EXPECT_EQ(static_cast<int>(fs::status(dir / "shot.png").permissions()), 0640);
+    EXPECT_TRUE(fs::last_write_time(dir / "shot.png") == earlier) << "the picture's time changed";
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
+            << "left " << entry.path();
+    }
+}
+
 // Frames' names sort in the frames' order, so a listing shows them as they came; past the
 // largest the names' digits can number, the run ends with a message instead of a name that
 // would sort among the first (10000 between 1000 and 1001).
