@@ -1,5 +1,7 @@
 #include "presenters/file_identity.hpp"
 
+#include "presenters/file_writer.hpp"
+
 #include <cstring>
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -43,7 +45,7 @@ FileIdentity identityOf(int fd) {
 FileIdentity identityOf(const std::string& path) {
     // Opened for no access at all: only to ask which file it is.
     const HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const FileIdentity identity = identityOf(handle);
     if (handle != INVALID_HANDLE_VALUE) {
