@@ -97,6 +97,10 @@ EMSCRIPTEN_KEEPALIVE void zevraCoach(int on) {
     zevra::page::tellCoachLine(coachSpeaks ? coach.lineNow() : std::string{});
 }
 
+EMSCRIPTEN_KEEPALIVE int zevraScreenScrolls() {
+    return runningConsole == nullptr ? 0 : static_cast<int>(runningConsole->screen().scrollCount());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* zevraScreenText() {
     static std::array<char, zevra::textRows * zevra::textColumns + 1> text{};
     if (runningConsole == nullptr) {

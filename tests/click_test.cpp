@@ -180,6 +180,50 @@ TEST(Clicks, TheReplyTargetsGoOnceTheQuestionIsAnswered) {
     EXPECT_EQ(missed, 1);
 }
 
+// A player on a pad of holes beside the picture: each choice is a hole, typed with the keys the
+// game offers for it at that prompt.
+class ChoosingPresenter : public TargetWatcher {
+public:
+    ChoosingPresenter(std::string_view typedFirst, std::vector<int> choices)
+        : TargetWatcher(typedFirst), choices_(std::move(choices)) {}
+    void waitForKey(const Screen& screen, KeyQueue& keys, KeyWait wait) override {
+        if (keysLeft() == 0 && next_ < choices_.size() && !holes.empty()) {
+            for (const Key key : holes[static_cast<std::size_t>(choices_[next_++] - 1)]) {
+                keys.push(key);
+            }
+            return;
+        }
+        HeadlessPresenter::waitForKey(screen, keys, wait);
+    }
+
+private:
+    std::vector<int> choices_;
+    std::size_t next_ = 0;
+};
+
+TEST(Clicks, APadChoosesAHoleAtEveryPromptThatAsksForOne) {
+    TargetWatcher watcher("5\n0\n");
+    testing::playWith(watcher);
+    ASSERT_EQ(watcher.seen.size(), 3U) << "blank hole, source, replay";
+    EXPECT_EQ(watcher.seen[0].holes.size(), static_cast<std::size_t>(holeCount)) << "blank hole";
+    EXPECT_TRUE(watcher.seen[2].holes.empty()) << "none at the replay question";
+    // Each hole is typed as a click on its disc types it.
+    const TargetWatcher::Wait& source = watcher.seen[1];
+    ASSERT_EQ(source.holes.size(), source.targets.size());
+    for (std::size_t hole = 0; hole < source.holes.size(); ++hole) {
+        EXPECT_EQ(source.holes[hole], source.targets[hole].keys) << hole + 1;
+    }
+    // Chosen at the blank hole, over a half-typed source and at the destination: the game
+    // shows what typing the same numbers shows.
+    ChoosingPresenter chooser("", {5, 12, 5});
+    const Outcome chosen = testing::playWith(chooser);
+    const Outcome typed = play("5\n12\n5\n");
+    EXPECT_EQ(pegs(chosen.board), "xxxxxxx.xxx.xxx") << "12 over 8 into 5";
+    EXPECT_EQ(chosen.screen.pixels(), typed.screen.pixels());
+    ChoosingPresenter replacing("5\n13", {12, 5});
+    EXPECT_EQ(pegs(testing::playWith(replacing).board), "xxxxxxx.xxx.xxx");
+}
+
 TEST(Clicks, EachTargetEndsWhereItsPictureEnds) {
     TargetWatcher watcher("5\n0\n");
     testing::playWith(watcher);

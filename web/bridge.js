@@ -32,6 +32,16 @@ export const game = {
   clickTargetAt(x, y, width, height) {
     return this.module !== null && this.module._zevraClickTargetAt(x, y, width, height) === 1;
   },
+  // Which target a tap there reaches (the same number for the same target), -1 for none.
+  tapTargetAt(x, y, width, height) {
+    return this.module === null ? -1 : this.module._zevraTapTargetAt(x, y, width, height);
+  },
+  // A hole chosen on the pad, typed as the game offers it. False when refused.
+  chooseHole(hole) { return this.deliver((m) => m._zevraChooseHole(hole)); },
+  // Whether the game asks for a hole now (the blank hole, a source, a destination).
+  holesOffered() { return this.module !== null && this.module._zevraHolesOffered() === 1; },
+  // How many text rows the screen has scrolled up since the run began.
+  screenScrolls() { return this.module ? this.module._zevraScreenScrolls() : 0; },
   // The whole-number enlargements of the picture for a canvas of that size.
   prescale(width, height) {
     const packed = this.module._zevraPrescale(width, height);

@@ -28,17 +28,28 @@ constexpr CursorShape turnCursor{6, 2};
 constexpr int promptColour = 7;
 constexpr int endColour = 14;
 
-// A click on a hole's disc types its number as a fresh line: Esc, the digits, Enter.
+// A hole chosen by a click or a pad types its number as a fresh line: Esc, the digits, Enter.
+const std::vector<std::vector<Key>>& holeKeys() {
+    static const std::vector<std::vector<Key>> keysOfHoles = [] {
+        std::vector<std::vector<Key>> made;
+        for (int hole = 1; hole <= holeCount; ++hole) {
+            std::vector<Key> keys{keys::escape};
+            for (const char digit : std::to_string(hole)) {
+                keys.push_back(Key::typed(digit));
+            }
+            keys.push_back(keys::enter);
+            made.push_back(std::move(keys));
+        }
+        return made;
+    }();
+    return keysOfHoles;
+}
+
 std::vector<ClickTarget> makeHoleClickTargets() {
     std::vector<ClickTarget> targets;
     for (int hole = 1; hole <= holeCount; ++hole) {
-        std::vector<Key> keys{keys::escape};
-        for (const char digit : std::to_string(hole)) {
-            keys.push_back(Key::typed(digit));
-        }
-        keys.push_back(keys::enter);
         targets.push_back(ClickTarget{holeDiscTopLeft(hole), holeDiscWidth, holeDiscHeight, true,
-                                      std::move(keys)});
+                                      holeKeys()[static_cast<std::size_t>(hole - 1)]});
     }
     return targets;
 }
@@ -170,6 +181,9 @@ Step Game::newGame() {
     screen_.clearScreen();
     replayQuestionShown_ = false;
     screen_.setColours(promptColour, 0);
+    // From the blank hole to the last jump every prompt takes a hole: a pad chooses one as its
+    // number typed on a fresh line would. Only the end of the game takes them away.
+    console_.offerHoles(holeKeys());
     for (;;) {
         screen_.moveCursor(blankHoleRow, blankHoleColumn);
         blankHole_ = console_.inputNumber(messages::blankHolePrompt);
@@ -293,6 +307,7 @@ Step Game::endGame() {
     replayQuestionShown_ = true;
     // Every key but Y and N, in either case, is read and ignored.
     console_.offerClicks(replyClickTargets());
+    console_.offerHoles({});
     console_.keyWaitBegins();
     std::string replyKey;
     do {

@@ -59,6 +59,11 @@ public:
     void offerClicks(std::span<const ClickTarget> targets) {
         offerClicks(targets, screen_.scrollCount());
     }
+    // The holes a pad beside the picture chooses until the next offer, each with its keys (hole
+    // n's at n - 1; an empty list: none).
+    void offerHoles(std::span<const std::vector<Key>> keysOfHoles) {
+        presenter_.offerHoles(keysOfHoles);
+    }
     // A line beside the screen, never on it (an empty line: none).
     void showAside(std::string_view line) { presenter_.showAside(line); }
     // A pause as long as counting from 1 to count.

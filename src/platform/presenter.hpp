@@ -45,6 +45,12 @@ public:
     // Where a click types keys from now on (none: clicks type nothing). A presenter without a
     // pointer ignores it.
     virtual void offerClicks(std::span<const ClickTarget> targets) { static_cast<void>(targets); }
+    // The holes the game asks for from now on, each with the keys that choose it (hole n's at
+    // n - 1; none: it asks for no hole), for a presenter with a pad of holes beside the picture.
+    // Unlike the click targets they lie on no picture: the blank-hole prompt takes them too.
+    virtual void offerHoles(std::span<const std::vector<Key>> keysOfHoles) {
+        static_cast<void>(keysOfHoles);
+    }
     // A line of text shown beside the screen, never on it (a window's title bar, a page's strip);
     // an empty line takes it away. A presenter with no such place ignores it.
     virtual void showAside(std::string_view line) { static_cast<void>(line); }

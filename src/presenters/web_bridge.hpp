@@ -90,6 +90,15 @@ int zevraKey(int character, int scanCode);
 int zevraClick(int x, int y, int canvasWidth, int canvasHeight);
 // 1 when a click at that point would type something now.
 int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight);
+// Which target a tap at that point reaches now (the same number for the same target; -1: none).
+int zevraTapTargetAt(int x, int y, int canvasWidth, int canvasHeight);
+// A hole chosen on the page's pad (1 to 15), typed as the game offers it: 0 when refused or
+// when the game asks for no hole, else 1.
+int zevraChooseHole(int hole);
+// 1 while the game asks for a hole (from the blank-hole prompt to the last jump).
+int zevraHolesOffered();
+// How many text rows the screen has scrolled up since the run began.
+int zevraScreenScrolls();
 // The whole-number enlargement of the picture for a canvas of that size: x + 65536 * y.
 int zevraPrescale(int canvasWidth, int canvasHeight);
 // The keys waiting now are a kept game's, typed again: the game takes them at once, with no

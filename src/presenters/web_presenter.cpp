@@ -19,6 +19,12 @@ std::vector<ClickTarget>& offeredClicks() {
     return targets;
 }
 
+// The keys that choose each hole now (none while the game asks for no hole).
+std::vector<std::vector<Key>>& offeredHoles() {
+    static std::vector<std::vector<Key>> holes;
+    return holes;
+}
+
 std::size_t& longestRunOfKeys() {
     static std::size_t longest = 0;
     return longest;
@@ -42,6 +48,37 @@ bool WebPresenter::keyTyped(Key key) {
 
 void WebPresenter::offerClicks(std::span<const ClickTarget> targets) {
     offeredClicks().assign(targets.begin(), targets.end());
+}
+
+void WebPresenter::offerHoles(std::span<const std::vector<Key>> keysOfHoles) {
+    offeredHoles().assign(keysOfHoles.begin(), keysOfHoles.end());
+}
+
+bool WebPresenter::holeChosen(int hole) {
+    const std::vector<std::vector<Key>>& holes = offeredHoles();
+    if (hole < 1 || static_cast<std::size_t>(hole) > holes.size()) {
+        return false;
+    }
+    return typedKeys().push(holes[static_cast<std::size_t>(hole - 1)]);
+}
+
+bool WebPresenter::holesOffered() {
+    return !offeredHoles().empty();
+}
+
+int WebPresenter::tapTargetAt(Point at, int canvasWidth, int canvasHeight) {
+    const std::vector<ClickTarget>& targets = offeredClicks();
+    const auto keys = keysForTap(targets, at, Rect{0, 0, canvasWidth, canvasHeight});
+    if (keys.empty()) {
+        return -1;
+    }
+    // Each target types keys of its own: the keys name it.
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (targets[i].keys == keys) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 // The canvas holds the whole picture at 4:3: no bars. A finger's tap counts beside a target too.
@@ -217,6 +254,18 @@ EMSCRIPTEN_KEEPALIVE int zevraClick(int x, int y, int canvasWidth, int canvasHei
 EMSCRIPTEN_KEEPALIVE int zevraClickTargetAt(int x, int y, int canvasWidth, int canvasHeight) {
     return zevra::WebPresenter::clickTargetAt(zevra::Point{x, y}, canvasWidth, canvasHeight) ? 1
                                                                                              : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraTapTargetAt(int x, int y, int canvasWidth, int canvasHeight) {
+    return zevra::WebPresenter::tapTargetAt(zevra::Point{x, y}, canvasWidth, canvasHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraChooseHole(int hole) {
+    return zevra::WebPresenter::holeChosen(hole) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraHolesOffered() {
+    return zevra::WebPresenter::holesOffered() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int zevraPrescale(int canvasWidth, int canvasHeight) {

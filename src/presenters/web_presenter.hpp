@@ -33,6 +33,7 @@ public:
     void inputAwaited(const Screen& screen) override;
 
     void offerClicks(std::span<const ClickTarget> targets) override;
+    void offerHoles(std::span<const std::vector<Key>> keysOfHoles) override;
     void holdFrame(const Screen& screen) override;
 
     // From the page: a key typed; false when refused (too many wait already).
@@ -41,6 +42,14 @@ public:
     static bool clicked(Point at, int canvasWidth, int canvasHeight);
     // Whether a click there would type anything now.
     static bool clickTargetAt(Point at, int canvasWidth, int canvasHeight);
+    // Which of the targets offered now a tap there reaches (none: -1), so that a finger that
+    // lifts on another one than it went down on chooses nothing.
+    static int tapTargetAt(Point at, int canvasWidth, int canvasHeight);
+    // From the page's pad: the hole chosen, typed as the game offered it; false when refused
+    // (too many keys wait) or when the game asks for no hole.
+    static bool holeChosen(int hole);
+    // Whether the game asks for a hole now.
+    static bool holesOffered();
     // The most keys taken between two turns given to the page.
     static std::size_t longestKeyRun();
     // From the page: the keys waiting now replay a kept game; until they run out, pauses and
