@@ -9,6 +9,7 @@ import { createKeypad } from "./keypad.js";
 import { mended } from "./mend.js";
 import { fitCanvas, pictureBox, place } from "./layout.js";
 import { createBand } from "./band.js";
+import { createBoardPad } from "./board_pad.js";
 import { createScreenReader } from "./live.js";
 import { createPicture } from "./picture.js";
 import { createStrip } from "./strip.js";
@@ -58,6 +59,7 @@ const zevraPage = {
     }
     reader.stateShown();
     band.stateShown(game.state);
+    pad.stateShown(game.state);
   },
   textLines: (prompt, row, cursor, message) => band.textLines({ prompt, row, cursor, message }),
   // The first pauses the game asked for and how long each lasted, in microseconds.
@@ -142,12 +144,16 @@ function typeKey(key) {
     if (AGAIN.has(key[0])) playAgain();
     return;
   }
-  if (game.key(key)) return;
+  if (!game.key(key)) refusedKeys();
+}
+function refusedKeys() {
   ++counts.refused;
   say("Too many keys at once: the last ones were not typed.");
 }
 const say = (text) => strip.pass(text);
 const keypad = createKeypad({ keypad: keypadElement, toggle: keypadToggle, typeKey, relayout: layout });
+const pad = createBoardPad({ pad: document.getElementById("board-pad"), keypad: keypadElement,
+                             refused: refusedKeys });
 
 // The keys the game reads: characters typed without Ctrl, Alt or Meta, Enter, Backspace and
 // Esc. Every other key keeps its meaning in the browser.
@@ -241,15 +247,14 @@ const canvasPoint = (event) => {
   return [Math.floor((event.clientX - rect.left) * visible.width / rect.width),
           Math.floor((event.clientY - rect.top) * visible.height / rect.height)];
 };
+// A finger counts while it stays on the target it went down on, as the game tells targets apart.
+const tapTarget = (event) => game.tapTargetAt(...canvasPoint(event), visible.width, visible.height);
 onPress(visible, (event) => {
   const [x, y] = canvasPoint(event);
   event.preventDefault();
   focusGame();
-  if (!game.click(x, y, visible.width, visible.height)) {
-    ++counts.refused;
-    say("Too many keys at once: the last ones were not typed.");
-  }
-});
+  if (!game.click(x, y, visible.width, visible.height)) refusedKeys();
+}, (down) => { const target = tapTarget(down); return (event) => tapTarget(event) === target; });
 // The pointer shows where a click types something.
 visible.addEventListener("pointermove", (event) => {
   const [x, y] = canvasPoint(event);
