@@ -142,13 +142,26 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
     const p = await touch.newPage();
     await p.goto(origin + "/");
     await prompted(p);
-    const layout = await p.evaluate(() => {
+    const looked = () => p.evaluate(() => {
       const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
       const c = document.getElementById("screen");
-      return { canvas: box(c), pixels: [c.width, c.height],
-               keys: Array.from(document.querySelectorAll("#keypad button"))
-                 .map((b) => ({ name: b.getAttribute("aria-label"), box: box(b) })) };
+      return { canvas: box(c), pixels: [c.width, c.height], area: box(document.getElementById("picture")),
+               keys: Array.from(document.querySelectorAll("#keypad button[aria-label]"))
+                 .map((b) => ({ name: b.getAttribute("aria-label"), box: box(b) })),
+               holes: Array.from(document.querySelectorAll("#board-pad button"))
+                 .map((b) => ({ name: b.textContent, box: box(b) })) };
     });
+    // At the first question the pad of holes stands in the keypad's place; its Keys key shows
+    // the keypad.
+    const holes = (await looked()).holes;
+    await p.locator("#to-keys").tap();
+    await p.waitForFunction(() => document.documentElement.dataset.panel === "keys");
+    // The picture given its pixels anew for its new box.
+    await p.waitForFunction(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+      return c.width === Math.round(r.width * 2) && c.height === Math.round(r.height * 2); });
+    const layout = await looked();
+    layout.keys.push({ name: "Holes", box: await p.evaluate(() => {
+      const r = document.getElementById("to-holes").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }) });
     const inside = ([left, top, width, height]) => left >= 0 && top >= 0 &&
       left + width <= viewport.width + 0.5 && top + height <= viewport.height + 0.5;
     const where = `${viewport.width} x ${viewport.height}`;
@@ -156,8 +169,16 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
     if (!inside(layout.canvas)) fail(`at ${where} the picture leaves the viewport: ${layout.canvas}`);
     if (Math.abs(ch - cw * 3 / 4) > 0.05) fail(`at ${where} the picture is ${cw} x ${ch}`);
     if (layout.pixels[0] !== Math.round(cw * 2) || layout.pixels[1] !== Math.round(ch * 2)) fail(`at ${where} the canvas is not at device pixels`);
-    if (viewport.height > viewport.width && cw !== viewport.width) fail(`at ${where} the picture is not the full width: ${JSON.stringify(layout)}`);
-    if (JSON.stringify(layout.keys.map((k) => k.name)) !== JSON.stringify(padNames)) fail(`at ${where} the keypad is ${layout.keys.map((k) => k.name)}`);
+    // Upright, the picture is the full width, or as tall as the room the band, the strip and
+    // the keypad leave it.
+    if (viewport.height > viewport.width && cw !== viewport.width && Math.abs(ch - layout.area[3]) > 0.5) fail(`at ${where} the picture is neither the full width nor its area's height: ${JSON.stringify(layout)}`);
+    if (JSON.stringify(layout.keys.map((k) => k.name)) !== JSON.stringify([...padNames, "Holes"])) fail(`at ${where} the keypad is ${layout.keys.map((k) => k.name)}`);
+    if (holes.length !== 16) fail(`at ${where} the pad has ${holes.length} keys`);
+    for (const key of holes) {
+      if (!inside(key.box) || key.box[2] < 44 || key.box[3] < 44) fail(`at ${where} the pad's key ${key.name} is ${key.box}`);
+      const [kl, kt, kw, kh] = key.box, [pl, pt] = layout.canvas;
+      if (kl < pl + cw && kl + kw > pl && kt < pt + ch && kt + kh > pt) fail(`at ${where} the pad's key ${key.name} covers the picture`);
+    }
     // The keys are the grid's cells, all of a size: a key pushed into a row the grid does not
     // lay out would take a size of its own.
     const spread = (i) => Math.max(...layout.keys.map((k) => k.box[i])) - Math.min(...layout.keys.map((k) => k.box[i]));
@@ -180,6 +201,7 @@ export async function phoneChecks({ browser, origin, headlessDump, waitForPictur
   await tapped.goto(origin + "/");
   await prompted(tapped);
   const key = (name) => tapped.getByRole("button", { name, exact: true });
+  await tapped.locator("#to-keys").tap();
   // Each key of the keypad types its own: the line they type is the headless runner's of the
   // same keys, and Clear leaves the prompt as it was.
   for (const name of [..."1234567890.-YN", "Backspace"]) await key(name).tap();

@@ -45,7 +45,8 @@ export async function layoutChecks({ browser, origin, prompted, fail, shotsDir }
       const shown = (element) => element.getClientRects().length > 0;
       return {
         canvas: box(document.getElementById("screen")),
-        keypad: box(document.getElementById("keypad")),
+        // The keypad, or the pad of holes in its place.
+        keypad: box([document.getElementById("keypad"), document.getElementById("board-pad")].find(shown)),
         parts: [document.getElementById("screen"), ...document.querySelectorAll("button")]
           .filter(shown).map((element) => ({
             name: element.id || `key ${element.getAttribute("aria-label")}`, box: box(element),

@@ -91,6 +91,8 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
   // keys typed show.
   await restart(board);
   await board.click("#keypad-toggle");
+  // The keypad stands behind the pad of holes' Keys key while the game asks for a hole.
+  await board.click("#to-keys");
   const pad = async (...names) => {
     for (const name of names) await board.click(`#keypad button[aria-label="${name}"]`);
   };
@@ -142,7 +144,8 @@ export async function pageChecks({ browser, origin, zevraBinary, headlessDump, w
     await prompted(page);
     for (const shown of [shownFirst, !shownFirst, shownFirst]) {
       const state = await page.evaluate(() => [document.getElementById("keypad-toggle").getAttribute("aria-pressed"),
-                                               getComputedStyle(document.getElementById("keypad")).display !== "none"]);
+                                               // The keypad, or the pad of holes in its place.
+                                               ["keypad", "board-pad"].some((id) => getComputedStyle(document.getElementById(id)).display !== "none")]);
       if (state[0] !== String(shown) || state[1] !== shown) fail(`the keypad toggle says ${state[0]} with the keypad shown: ${state[1]}`);
       await page.click("#keypad-toggle");
     }
