@@ -5,6 +5,7 @@
 // focus ring; no layout shift from the load to the first prompt; and what the live region
 // says over a game.
 import { join } from "node:path";
+import { fingers } from "./harness.mjs";
 
 const jump = (from, to) => `${from}\n${to}\n`;
 // The replay question's <N> on the screen: row 23, columns 53 to 55.
@@ -35,26 +36,10 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
     const [x, y] = holePoint(hole);
     return pictureAt(page, [x + 20.5, y + 20.5]);
   };
-  const keyAt = (page, name) => page.evaluate((label) => {
-    const r = document.querySelector(`#keypad button[aria-label="${label}"]`).getBoundingClientRect();
+  const keyAt = (page, name, selector = `#keypad button[aria-label="${name}"]`) => page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
-  }, name);
-  // Fingers through the browser's touch input: each step a list of the points down then, or
-  // "cancel": the browser takes the touch back (a system gesture) instead of its lift.
-  const fingers = async (cdp, steps) => {
-    let down = 0;
-    for (const points of steps) {
-      if (points === "cancel") {
-        await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
-        down = 0;
-        continue;
-      }
-      const type = points.length === 0 ? "touchEnd" : points.length > down ? "touchStart" : "touchMove";
-      await cdp.send("Input.dispatchTouchEvent", {
-        type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
-      down = points.length;
-    }
-  };
+  }, selector);
   const keysReceived = (page) => page.evaluate(() => window.zevra.kept.keys.length);
   const settled = (page) => page.waitForTimeout(300);
 
@@ -63,6 +48,9 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
   // leaves the notice up until a tap that begins on it.
   {
     const { touch, page, cdp } = await phone(390, 844);
+    // The keypad stands behind the pad of holes' Keys key while the game asks for a hole.
+    const [ex, ey] = await keyAt(page, "Keys", "#to-keys");
+    await fingers(cdp, [[[ex, ey]], []]);
     const [fx, fy] = await keyAt(page, "1");
     await fingers(cdp, [[[fx, fy]], []]);
     await page.keyboard.press("Enter");
@@ -90,12 +78,16 @@ export async function handChecks({ browser, origin, holePoint, headlessDump, wai
       if (left.touching !== 0 || left.waiting !== 0) fail(`after ${what} the page counts ${JSON.stringify(left)}`);
     }
     await waitForPicture(headlessDump("1\n", "touched"), "the board after the multi-finger touches", page);
-    // A finger that goes down on 4 and slides to 5 before it lifts chose 4.
+    // A finger that goes down on 4 and slides to 5 before it lifts chooses nothing; one that
+    // stays on 4 chooses 4.
     const [cx, cy] = await disc(page, 4), [dx, dy] = await disc(page, 5);
     await fingers(cdp, [[[cx, cy]], [[(cx + dx) / 2, cy]], [[dx, dy]], []]);
+    await settled(page);
+    if (await keysReceived(page) !== before) fail(`a finger down on 4 and up on 5 typed ${await keysReceived(page) - before} keys`);
+    await fingers(cdp, [[[cx, cy]], [[cx + 2, cy + 1]], []]);
     await page.waitForFunction(() => window.zevra.game.state.step === 3, null, { timeout: 5000 }).catch(() => {});
     const chosen = await page.evaluate(() => window.zevra.game.state.sourceHole);
-    if (chosen !== 4) fail(`a finger down on 4 and up on 5 chose ${chosen}`);
+    if (chosen !== 4) fail(`a finger down on 4 that stayed there chose ${chosen}`);
     await page.keyboard.type("0\n0\n");
     await waitForPicture(headlessDump("1\n{Esc}4\n0\n0\n", "quit-touched"), "the replay question", page);
     await page.evaluate(() => { window.stillHere = true; });

@@ -25,6 +25,24 @@ export const holePoint = (hole) => {
   return [345 - 25 * row + 50 * (k - 1), 15 + 35 * row];
 };
 
+// Fingers through the browser's touch input (a CDP session of the page): each step a list of
+// the points down then, or "cancel": the browser takes the touch back (a system gesture)
+// instead of its lift.
+export async function fingers(cdp, steps) {
+  let down = 0;
+  for (const points of steps) {
+    if (points === "cancel") {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+      down = 0;
+      continue;
+    }
+    const type = points.length === 0 ? "touchEnd" : points.length > down ? "touchStart" : "touchMove";
+    await cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+    down = points.length;
+  }
+}
+
 // The indexed PNG the headless runner writes: 8-bit palette, the five row filters.
 export function readIndexedPng(path) {
   const data = readFileSync(path);

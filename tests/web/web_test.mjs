@@ -22,6 +22,8 @@ const parts = {
   opening: [["opening_checks", "openingChecks"], ["opening_checks", "prescaleChecks"]],
   layout: [["layout_checks", "layoutChecks"]],        // six viewports with a notch
   hands: [["hand_checks", "handChecks"]],             // touches, a turned phone, the band
+  pad: [["pad_checks", "padChecks"]],                 // one tap a hole; a slide away chooses nothing
+  band: [["pad_checks", "bandChecks"]],               // the band whole on the smallest phones
   burst: [["burst_checks", "burstChecks"]],           // a burst of keys, Alt+Enter mid-line
   idle: [["burst_checks", "idleChecks"]],             // nothing wakes a settled prompt
   surfaces: [["surface_checks", "surfaceChecks"]],    // tests/surfaces: pictures and pauses
