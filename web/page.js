@@ -13,7 +13,7 @@ import { createBoardPad } from "./board_pad.js";
 import { createScreenReader } from "./live.js";
 import { createPicture } from "./picture.js";
 import { createStrip } from "./strip.js";
-import { onPress, touchesNow } from "./taps.js";
+import { byKeyboard, onPress, touchesNow } from "./taps.js";
 import { watchForUpdates } from "./updates.js";
 
 const visible = document.getElementById("screen");
@@ -209,7 +209,8 @@ function ended(questionBox) {
   endQuestion = questionBox;
   endNotice.style.display = "flex";
   placeEndNotice();
-  document.getElementById("again").focus();
+  // A ring only when the game ended by a key: a tap on <N> shows none.
+  document.getElementById("again").focus({ focusVisible: byKeyboard() });
   document.title = "The Zevra Game (ended)";
 }
 // Over the question's band of the picture, across its width, and at least a finger high; it

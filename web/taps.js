@@ -53,5 +53,11 @@ export function onPress(element, action, stays = () => onElement(element)) {
   });
 }
 
+// Whether the last thing the player did was a key (not a press): the focus ring is for them.
+let keyLast = false;
+window.addEventListener("keydown", () => { keyLast = true; }, { capture: true });
+window.addEventListener("pointerdown", () => { keyLast = false; }, { capture: true });
+export const byKeyboard = () => keyLast;
+
 // What the test counts: fingers down now and presses waiting for their lift.
 export const touchesNow = () => ({ touching: touching.size, waiting: waiting.size });

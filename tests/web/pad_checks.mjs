@@ -233,9 +233,12 @@ export async function hearingChecks({ browser, origin, prompted, fail }) {
   await settle(24);
   await page.waitForFunction(() => window.zevra.game.screenText().split("Redo from start").length === 4, null, { timeout: 20000 })
     .catch(() => {});
-  const redo = (await heard()).slice(before).join(" ").split("Redo from start").length - 1;
+  // Each time the message and the question asked again, and nothing else: the lines a scroll
+  // moved up were said before.
+  const redone = (await heard()).slice(before).map((text) => text.trim());
+  const redo = redone.filter((text) => text === "Redo from start. Enter # to move to?").length;
   const shown = (await page.evaluate(() => window.zevra.game.screenText())).split("Redo from start").length - 1;
-  if (redo !== 3 || shown !== 3) fail(`three lines that are no number: the screen shows "Redo from start" ${shown} times, a screen reader hears it ${redo} times: ${JSON.stringify((await heard()).slice(before))}`);
+  if (redo !== 3 || shown !== 3 || redone.length !== 3) fail(`three lines that are no number: the screen shows "Redo from start" ${shown} times, a screen reader hears it ${redo} times: ${JSON.stringify((await heard()).slice(before))}`);
   // The end by a tap on <N>: the notice's button has the focus and no ring.
   await page.keyboard.type("0\n0\n");
   await page.waitForFunction(() => window.zevra.game.state.step === 4, null, { timeout: 20000 });
@@ -274,11 +277,19 @@ export async function hearingChecks({ browser, origin, prompted, fail }) {
       const look = (e) => { const s = getComputedStyle(e); return `${s.backgroundColor} ${s.color} ${s.borderTopColor}`; };
       const caret = document.querySelector("#band .caret");
       return { pressed: look(document.getElementById("keypad-toggle")), plain: look(document.getElementById("coach-toggle")),
-               caret: caret && getComputedStyle(caret).backgroundColor, band: getComputedStyle(document.getElementById("band")).backgroundColor,
+               caret: caret && getComputedStyle(caret).backgroundColor,
+               // What shows behind the band: its own colour or the first one under it.
+               band: (() => {
+                 for (let e = document.getElementById("band"); e; e = e.parentElement) {
+                   const colour = getComputedStyle(e).backgroundColor;
+                   if (!/^rgba\(.*, 0\)$/.test(colour)) return colour;
+                 }
+                 return "rgba(0, 0, 0, 0)";
+               })(),
                text: getComputedStyle(document.getElementById("band-prompt")).color };
     });
     if (looks.pressed === looks.plain) fail(`at ${width} x ${height} in forced colours the pressed Keypad looks as the Coach not pressed: ${looks.pressed}`);
-    if (looks.caret === null || looks.caret === looks.band || looks.caret === "rgba(0, 0, 0, 0)") fail(`at ${width} x ${height} in forced colours the band's cursor is ${looks.caret} on ${looks.band}`);
+    if (looks.caret === null || looks.caret === looks.band || /^rgba\(.*, 0\)$/.test(looks.caret)) fail(`at ${width} x ${height} in forced colours the band's cursor is ${looks.caret} on ${looks.band}`);
     await looked.close();
   }
   console.log("web test: a destination asked from an empty hole said as such, three \"Redo from start\" " +

@@ -24,6 +24,7 @@ const parts = {
   hands: [["hand_checks", "handChecks"]],             // touches, a turned phone, the band
   pad: [["pad_checks", "padChecks"]],                 // one tap a hole; a slide away chooses nothing
   band: [["pad_checks", "bandChecks"]],               // the band whole on the smallest phones
+  hearing: [["pad_checks", "hearingChecks"]],         // a screen reader hears what the screen shows
   burst: [["burst_checks", "burstChecks"]],           // a burst of keys, Alt+Enter mid-line
   idle: [["burst_checks", "idleChecks"]],             // nothing wakes a settled prompt
   surfaces: [["surface_checks", "surfaceChecks"]],    // tests/surfaces: pictures and pauses
