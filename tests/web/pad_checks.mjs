@@ -6,8 +6,8 @@
 import { join } from "node:path";
 import { fingers } from "./harness.mjs";
 
-// The phones of the pad's promise: a large one at pixel ratio 3 and the smallest at 2.
-const PHONES = [[390, 844, 3], [320, 568, 2]];
+// The phones of the pad's promise, a large one and the smallest, each at pixel ratios 3 and 2.
+const PHONES = [[390, 844, 3], [320, 568, 2], [390, 844, 2], [320, 568, 3]];
 const NO_WHERE = "No where to jump!";
 
 async function openPhone(browser, origin, prompted, [width, height, ratio], init = null) {
@@ -131,7 +131,7 @@ export async function padChecks({ browser, origin, prompted, headlessDump, waitF
     await page.waitForFunction(() => document.documentElement.dataset.panel === "holes", null, { timeout: 5000 })
       .catch(() => fail(`at ${where} the keypad's Holes key did not bring the pad back`));
     if (shotsDir) {
-      const shot = join(shotsDir, `web-pad-${phone[0]}x${phone[1]}.png`);
+      const shot = join(shotsDir, `web-pad-${phone[0]}x${phone[1]}-${phone[2]}.png`);
       await page.screenshot({ path: shot });
       shots.push(shot);
     }
