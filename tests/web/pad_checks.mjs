@@ -91,7 +91,9 @@ export async function padChecks({ browser, origin, prompted, headlessDump, waitF
     const nothing = async (what, steps) => {
       const before = (await keysReceived(page)).length;
       await fingers(cdp, steps);
-      await page.waitForTimeout(300);
+      // A press is typed in the task of the lift, and the game takes it in the same task: two
+      // display frames later, whatever it typed is in.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       const after = (await keysReceived(page)).length;
       if (after !== before) fail(`at ${where} ${what} typed ${after - before} keys`);
       const left = await page.evaluate(() => window.zevra.touchesNow());
