@@ -7,7 +7,7 @@
 #include "graphics/title.hpp"
 #include "platform/number_parser.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "rules/analysis.hpp"
 #include "rules/board.hpp"

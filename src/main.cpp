@@ -4,11 +4,11 @@
 #include "core/game.hpp"
 #include "options.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "presenters/screen_dump.hpp"
 #include "presenters/stop_signals.hpp"
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 #include "program_setup.hpp"
 
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "options.hpp"
 
 #include "platform/console.hpp"
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 #include "version.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The command line: the table of options, which the parser, the checks of what goes together,
 // the help and the window's settings are all made from.
 
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include <optional>
 #include <span>

@@ -1,11 +1,11 @@
 // The entry of the web page: the game on the page's canvas, keys from the page. Every call
-// between the two is declared in presenters/web_bridge.hpp.
+// between the two is declared in presenters/web/web_bridge.hpp.
 
 #include "core/coach.hpp"
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/web_bridge.hpp"
-#include "presenters/web_presenter.hpp"
+#include "presenters/web/web_bridge.hpp"
+#include "presenters/web/web_presenter.hpp"
 #include "rules/analysis.hpp"
 
 #include <algorithm>

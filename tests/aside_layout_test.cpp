@@ -2,7 +2,7 @@
 // beside the picture or above it, else over the picture's bottom text row, never over what
 // the game draws; its words in whole lines.
 #include "platform/screen.hpp"
-#include "presenters/aside_layout.hpp"
+#include "presenters/window/aside_layout.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,7 @@
 #include "graphics/board_picture.hpp"
 #include "platform/palette.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "support/png_reader.hpp"
 #include "support/program_run.hpp"
 

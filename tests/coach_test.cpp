@@ -1,5 +1,5 @@
 #include "core/coach.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "support/scenario.hpp"
 

@@ -1,6 +1,6 @@
 #include "platform/console.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "graphics/hole_and_peg_images.hpp"
 #include "graphics/title.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "support/pictures.hpp"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // output, which key a point falls on, that its keys are the page's, and where the highlight
 // goes over the board's discs and the keypad.
 #include "graphics/board_picture.hpp"
-#include "presenters/gamepad_focus.hpp"
-#include "presenters/keypad.hpp"
+#include "presenters/window/gamepad_focus.hpp"
+#include "presenters/window/keypad.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "options.hpp"
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "presenters/notice_text.hpp"
+#include "presenters/window/notice_text.hpp"
 #include "presenters/presentation.hpp"
 
 #include <gtest/gtest.h>

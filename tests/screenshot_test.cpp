@@ -1,7 +1,7 @@
 // F12's naming and saving: a name that takes no file's place, and every failure told as a
 // notice, never thrown, so that a screenshot never ends the game.
 #include "platform/program_exit.hpp"
-#include "presenters/screenshot.hpp"
+#include "presenters/window/screenshot.hpp"
 
 #include <cstdint>
 #include <filesystem>

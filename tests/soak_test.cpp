@@ -3,7 +3,7 @@
 #include "core/game.hpp"
 #include "game_keys.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 
 #include <gtest/gtest.h>
 #include <malloc.h>

@@ -3,7 +3,7 @@
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 #include "support/scenario.hpp"
 #include "support/target_watcher.hpp"

@@ -1,8 +1,8 @@
 // The window's input rules, fed SDL events made by hand: which keys a press or a text types,
 // which modifiers make a character a shortcut, and the window's own commands.
 #include "presenters/key_script.hpp"
-#include "presenters/window_input.hpp"
-#include "presenters/window_x11.hpp"
+#include "presenters/window/window_input.hpp"
+#include "presenters/window/window_x11.hpp"
 
 #include <array>
 #include <cstdio>

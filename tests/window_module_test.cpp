@@ -1,6 +1,6 @@
 // The window module's boundary: the program loads only a module of its own build, from beside
 // it or from its install folder, and refuses any other with one line before calling it.
-#include "presenters/window_module_stamp.hpp"
+#include "presenters/window/window_module_stamp.hpp"
 #include "support/program_run.hpp"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // What the window reads of X11 past SDL, where it is plain text: the desktop's density from its
 // X resources.
-#include "presenters/window_x11.hpp"
+#include "presenters/window/window_x11.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

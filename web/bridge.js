@@ -1,5 +1,5 @@
 // The bridge: every call from the page into the game. The game's side is declared in
-// src/presenters/web_bridge.hpp; the calls the game makes into the page are page.js's
+// src/presenters/web/web_bridge.hpp; the calls the game makes into the page are page.js's
 // `zevraPage`. Until the game runs, keys and taps wait here, in order.
 
 // The screen: 640 x 350 colour indices; the board's 15 holes.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #if defined(FOREIGN_OTHER_FLAVOUR)
-#include "presenters/window_module_stamp.hpp"
+#include "presenters/window/window_module_stamp.hpp"
 __attribute__((section(".zevra_stamp"), used)) constexpr auto stamp =
     zevra::windowModuleStampText.text;
 #elif defined(FOREIGN_EMPTY_STAMP)

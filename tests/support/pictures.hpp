@@ -3,7 +3,7 @@
 
 #include "platform/console.hpp"
 #include "platform/sprite_store.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 
 #include <set>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "platform/keys.hpp"
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
-#include "presenters/gamepad_focus.hpp"
+#include "presenters/window/gamepad_focus.hpp"
 #include "presenters/presentation.hpp"
 
 #include <ostream>

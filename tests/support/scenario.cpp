@@ -3,7 +3,7 @@
 #include "core/coach.hpp"
 #include "core/game.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 
 #include <variant>

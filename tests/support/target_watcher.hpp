@@ -4,7 +4,7 @@
 
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
 
 #include <span>

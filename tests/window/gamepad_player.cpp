@@ -7,7 +7,7 @@
 #include "core/game.hpp"
 #include "platform/console.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/window_presenter.hpp"
+#include "presenters/window/window_presenter.hpp"
 
 #include <SDL.h>
 #include <chrono>

@@ -22,8 +22,8 @@
 //       shows (the first drawing that is not all black) shows the dump, at 4:3
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
-#include "presenters/aside_layout.hpp"
-#include "presenters/keypad.hpp"
+#include "presenters/window/aside_layout.hpp"
+#include "presenters/window/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 #include "x11_watch.hpp"

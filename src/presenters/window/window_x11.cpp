@@ -1,4 +1,4 @@
-#include "presenters/window_x11.hpp"
+#include "presenters/window/window_x11.hpp"
 
 #include <algorithm>
 #include <charconv>

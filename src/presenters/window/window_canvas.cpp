@@ -1,12 +1,12 @@
-#include "presenters/window_canvas.hpp"
+#include "presenters/window/window_canvas.hpp"
 
 #include "platform/program_exit.hpp"
 #include "presenters/key_script.hpp"
-#include "presenters/notice_text.hpp"
+#include "presenters/window/notice_text.hpp"
 #include "presenters/start_failure.hpp"
 #include "presenters/stop_signals.hpp"
-#include "presenters/window_input.hpp"
-#include "presenters/window_x11.hpp"
+#include "presenters/window/window_input.hpp"
+#include "presenters/window/window_x11.hpp"
 
 #include <algorithm>
 #include <cerrno>

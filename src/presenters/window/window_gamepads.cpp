@@ -1,4 +1,4 @@
-#include "presenters/window_gamepads.hpp"
+#include "presenters/window/window_gamepads.hpp"
 
 #include <algorithm>
 

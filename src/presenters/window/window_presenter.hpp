@@ -4,10 +4,10 @@
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
-#include "presenters/window_canvas.hpp"
-#include "presenters/window_gamepads.hpp"
-#include "presenters/window_input.hpp"
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_canvas.hpp"
+#include "presenters/window/window_gamepads.hpp"
+#include "presenters/window/window_input.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include <chrono>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include "platform/program_exit.hpp"
 #include "presenters/start_failure.hpp"
 
 #ifdef _WIN32
 // On Windows the window is linked into the program: there is no module to load.
-#include "presenters/window_presenter.hpp"
+#include "presenters/window/window_presenter.hpp"
 
 namespace zevra {
 
@@ -16,7 +16,7 @@ std::unique_ptr<Presenter> loadWindowPresenter(const WindowSettings& settings) {
 } // namespace zevra
 #else
 
-#include "presenters/window_module_stamp.hpp"
+#include "presenters/window/window_module_stamp.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,15 +2,15 @@
 // The window and what it shows: the screen at 4:3, crisp, with the typing cursor and a notice
 // over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
 
-#include "presenters/gamepad_focus.hpp"
-#include "presenters/keypad.hpp"
+#include "presenters/window/gamepad_focus.hpp"
+#include "presenters/window/keypad.hpp"
 #ifdef __linux__
-#include "presenters/page_toucher.hpp"
+#include "presenters/window/page_toucher.hpp"
 #endif
 #include "presenters/presentation.hpp"
 #include "presenters/screen_dump.hpp"
-#include "presenters/sdl_owners.hpp"
-#include "presenters/window_module.hpp"
+#include "presenters/window/sdl_owners.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "presenters/screenshot.hpp"
+#include "presenters/window/screenshot.hpp"
 
 #include "platform/program_exit.hpp"
 #include "presenters/file_writer.hpp"

@@ -4,7 +4,7 @@
 
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
-#include "presenters/gamepad_focus.hpp"
+#include "presenters/window/gamepad_focus.hpp"
 
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>

@@ -1,4 +1,4 @@
-#include "presenters/web_presenter.hpp"
+#include "presenters/web/web_presenter.hpp"
 
 #include <algorithm>
 #include <emscripten.h>

@@ -1,4 +1,4 @@
-#include "presenters/keypad.hpp"
+#include "presenters/window/keypad.hpp"
 
 #include "platform/font.hpp"
 

@@ -1,4 +1,4 @@
-#include "presenters/headless_presenter.hpp"
+#include "presenters/headless/headless_presenter.hpp"
 
 #include "platform/program_exit.hpp"
 #include "presenters/file_writer.hpp"

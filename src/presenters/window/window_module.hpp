@@ -36,7 +36,7 @@ inline constexpr const char* windowModuleEntry = "zevraMakeWindowPresenter";
 
 // The program and its module are one build: the settings cross as C++ objects and the module
 // takes the screen layer from the program. The module's file carries a stamp that says which
-// build it is (presenters/window_module_stamp.hpp); the program reads it before it loads the
+// build it is (presenters/window/window_module_stamp.hpp); the program reads it before it loads the
 // module, and refuses a module whose stamp is not its own, or whose file is not whole.
 
 // Loads the module from beside the program (a build tree) or from its install folder. Ends the

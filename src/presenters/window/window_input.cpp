@@ -1,4 +1,4 @@
-#include "presenters/window_input.hpp"
+#include "presenters/window/window_input.hpp"
 
 #include "platform/font.hpp"
 

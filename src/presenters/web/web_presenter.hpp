@@ -2,11 +2,11 @@
 // The presenter of a web page (an emscripten build): the screen goes to a canvas, keys come
 // from the page, and every wait sleeps in the browser's event loop until the page wakes it (a
 // key, a tap) or a timer ends (the cursor's blink, a pause); nothing polls. Every call to and
-// from the page goes through the bridge (presenters/web_bridge.hpp).
+// from the page goes through the bridge (presenters/web/web_bridge.hpp).
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
-#include "presenters/web_bridge.hpp"
+#include "presenters/web/web_bridge.hpp"
 
 #include <array>
 #include <chrono>

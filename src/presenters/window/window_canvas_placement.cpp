@@ -2,8 +2,8 @@
 // usable area, the window manager's frame once it is known, the window placed whole inside,
 // and full screen and back.
 #include "platform/program_exit.hpp"
-#include "presenters/window_canvas.hpp"
-#include "presenters/window_x11.hpp"
+#include "presenters/window/window_canvas.hpp"
+#include "presenters/window/window_x11.hpp"
 
 #include <algorithm>
 #include <cstdio>

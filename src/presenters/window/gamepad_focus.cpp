@@ -1,4 +1,4 @@
-#include "presenters/gamepad_focus.hpp"
+#include "presenters/window/gamepad_focus.hpp"
 
 #include <algorithm>
 #include <cstdlib>

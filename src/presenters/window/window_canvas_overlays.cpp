@@ -1,7 +1,7 @@
 // The canvas's overlays for a player without a keyboard: the keypad and the gamepad's
 // highlight, drawn over the presented picture (or beside it) and never into the screen.
 #include "platform/font.hpp"
-#include "presenters/window_canvas.hpp"
+#include "presenters/window/window_canvas.hpp"
 
 namespace zevra {
 

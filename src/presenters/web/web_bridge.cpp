@@ -1,4 +1,4 @@
-#include "presenters/web_bridge.hpp"
+#include "presenters/web/web_bridge.hpp"
 
 #include <emscripten.h>
 #include <string>

@@ -2,7 +2,7 @@
 // The gamepads the window reads: SDL's game controllers, opened as they come and closed as they
 // go, for the presenter's life.
 
-#include "presenters/sdl_owners.hpp"
+#include "presenters/window/sdl_owners.hpp"
 
 #include <optional>
 #include <vector>

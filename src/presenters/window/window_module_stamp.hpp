@@ -4,7 +4,7 @@
 // section of its file (windowModuleStampSection), where the loader reads it before anything of
 // the module is loaded. The build gives each side its version as ZEVRA_BUILD_VERSION.
 
-#include "presenters/window_module.hpp"
+#include "presenters/window/window_module.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "presenters/window_presenter.hpp"
+#include "presenters/window/window_presenter.hpp"
 
 #include "platform/program_exit.hpp"
-#include "presenters/screenshot.hpp"
+#include "presenters/window/screenshot.hpp"
 #include "presenters/stop_signals.hpp"
 
 #include <SDL.h>

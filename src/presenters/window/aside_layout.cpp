@@ -1,4 +1,4 @@
-#include "presenters/aside_layout.hpp"
+#include "presenters/window/aside_layout.hpp"
 
 #include "platform/screen.hpp"
 

@@ -2,9 +2,9 @@
 // and the picture read back for a screenshot.
 #include "platform/font.hpp"
 #include "platform/program_exit.hpp"
-#include "presenters/aside_layout.hpp"
-#include "presenters/notice_text.hpp"
-#include "presenters/window_canvas.hpp"
+#include "presenters/window/aside_layout.hpp"
+#include "presenters/window/notice_text.hpp"
+#include "presenters/window/window_canvas.hpp"
 
 #include <algorithm>
 
