@@ -2,9 +2,11 @@
 // output, which key a point falls on, that its keys are the page's, and where the highlight
 // goes over the board's discs and the keypad.
 #include "graphics/board_picture.hpp"
+#include "platform/font.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 #include "presenters/window/keypad.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -208,6 +210,159 @@ TEST(GamepadFocus, KeepsItsPlaceByWhatItTypesElseStartsAtTheFirst) {
     EXPECT_EQ(focusedItem(items, std::vector<Key>{}), 0U);
     EXPECT_EQ(focusedItem(items, std::vector<Key>{Key::typed('z'), Key::typed('z')}), 0U);
     EXPECT_EQ(focusMoved(std::vector<FocusItem>{}, 0, Direction::down), 0U);
+}
+
+// The board's discs at that output size, hole N at N - 1.
+std::vector<FocusItem> discsAt(int width, int height) {
+    const Rect picture = fitDisplayAspect(width, height);
+    std::vector<FocusItem> items;
+    for (int hole = 1; hole <= 15; ++hole) {
+        const ClickTarget disc{holeDiscTopLeft(hole),
+                               holeDiscWidth,
+                               holeDiscHeight,
+                               true,
+                               {Key::typed(static_cast<char>('a' + hole))}};
+        items.push_back(FocusItem{targetOnPicture(disc, picture), disc.keys});
+    }
+    return items;
+}
+
+// Between the two discs below one (or above), however the pixels round at that size, the
+// highlight goes back where it came from, else left: the left edge is as near as the right.
+TEST(GamepadFocus, TiesGoBackElseLeft) {
+    struct Row {
+        int from;
+        Direction towards;
+        int cameFrom; // 0: none
+        int to;
+    };
+    const Row rows[] = {
+        {5, Direction::down, 0, 8}, {1, Direction::down, 0, 2}, {3, Direction::down, 0, 5},
+        {6, Direction::down, 0, 9}, {8, Direction::up, 0, 4},   {8, Direction::up, 5, 5},
+        {5, Direction::down, 9, 9}, {13, Direction::up, 0, 8},  {2, Direction::up, 0, 1},
+        {9, Direction::up, 6, 6},   {12, Direction::up, 8, 8},  {4, Direction::down, 0, 7},
+    };
+    for (const auto& [width, height] : {std::pair{1280, 960},
+                                        {1920, 1080},
+                                        {1366, 768},
+                                        {1024, 768},
+                                        {800, 600},
+                                        {1600, 1200},
+                                        {2560, 1440}}) {
+        const std::vector<FocusItem> items = discsAt(width, height);
+        for (const Row& row : rows) {
+            const auto cameFrom = row.cameFrom != 0
+                                      ? std::optional(static_cast<std::size_t>(row.cameFrom - 1))
+                                      : std::nullopt;
+            EXPECT_EQ(
+                focusMoved(items, static_cast<std::size_t>(row.from - 1), row.towards, cameFrom) +
+                    1,
+                static_cast<std::size_t>(row.to))
+                << width << "x" << height << " from " << row.from << " towards "
+                << static_cast<int>(row.towards) << " having come from " << row.cameFrom;
+        }
+    }
+}
+
+constexpr PadPress padMove(Direction towards) {
+    return PadPress{PadPress::Does::move, towards, {}};
+}
+constexpr PadPress padChoose{PadPress::Does::choose, Direction::up, {}};
+
+// The first press shows the highlight and types nothing, whichever button; after it, A types
+// what the highlight is on, a button its key, and a push back undoes a push.
+TEST(GamepadHighlight, TheFirstPressOnlyShowsIt) {
+    const std::vector<FocusItem> items = discsAt(1280, 960);
+    for (const PadPress first : {padChoose, padMove(Direction::down),
+                                 PadPress{PadPress::Does::type, Direction::up, keys::enter}}) {
+        GamepadHighlight highlight;
+        EXPECT_FALSE(highlight.shown());
+        EXPECT_EQ(highlight.pressed(first, items), std::vector<Key>{});
+        EXPECT_TRUE(highlight.shown());
+        EXPECT_EQ(highlight.settle(items), 0U) << "on the first place, not moved";
+        EXPECT_EQ(highlight.pressed(padChoose, items), items[0].keys);
+    }
+    GamepadHighlight highlight;
+    highlight.pressed(padChoose, items);
+    EXPECT_EQ(highlight.pressed(padMove(Direction::down), items), std::vector<Key>{});
+    EXPECT_EQ(highlight.pressed(padMove(Direction::right), items), std::vector<Key>{});
+    EXPECT_EQ(highlight.settle(items), 2U) << "hole 3";
+    highlight.pressed(padMove(Direction::down), items);
+    highlight.pressed(padMove(Direction::down), items);
+    EXPECT_EQ(highlight.settle(items), 7U) << "hole 8, by 5, each time to the left";
+    highlight.pressed(padMove(Direction::up), items);
+    EXPECT_EQ(highlight.settle(items), 4U) << "back to 5";
+    EXPECT_EQ(
+        highlight.pressed(PadPress{PadPress::Does::type, Direction::up, keys::backspace}, items),
+        std::vector<Key>{keys::backspace});
+    // The keyboard typed: the next press shows it again, and types nothing.
+    highlight.hide();
+    EXPECT_FALSE(highlight.shown());
+    EXPECT_EQ(highlight.pressed(padChoose, items), std::vector<Key>{});
+    EXPECT_EQ(highlight.pressed(padChoose, items), items[0].keys);
+}
+
+// A direction held moves again after the delay, then once an interval, until it is let go.
+TEST(GamepadHighlight, AHeldDirectionRepeats) {
+    using std::chrono::milliseconds;
+    const PadRepeat::Clock::time_point start{};
+    PadRepeat repeat;
+    EXPECT_EQ(repeat.nextMove(), std::nullopt) << "nothing held, no timer";
+    repeat.held(Direction::left, start);
+    EXPECT_EQ(repeat.nextMove(), start + PadRepeat::delay);
+    EXPECT_EQ(repeat.due(start + PadRepeat::delay - milliseconds(1)), std::nullopt);
+    EXPECT_EQ(repeat.due(start + PadRepeat::delay), Direction::left);
+    EXPECT_EQ(repeat.nextMove(), start + PadRepeat::delay + PadRepeat::interval);
+    EXPECT_EQ(repeat.due(start + PadRepeat::delay + PadRepeat::interval), Direction::left);
+    // A late wake moves once, and the next comes soon after.
+    const auto late = start + PadRepeat::delay + 10 * PadRepeat::interval;
+    EXPECT_EQ(repeat.due(late), Direction::left);
+    EXPECT_EQ(repeat.due(late), std::nullopt);
+    repeat.letGo(Direction::right);
+    EXPECT_NE(repeat.nextMove(), std::nullopt) << "another direction let go";
+    repeat.letGo(Direction::left);
+    EXPECT_EQ(repeat.nextMove(), std::nullopt);
+    EXPECT_EQ(repeat.due(late + PadRepeat::delay), std::nullopt);
+}
+
+// The hint lies over the keypad's side of the output, above its keys, its lines inside it.
+TEST(KeypadLayout, TheGamepadsHintFitsAboveTheKeys) {
+    const std::vector<std::string> entries = gamepadHint();
+    for (const GamepadButton& button : gamepadButtons) {
+        if (button.press.does != PadPress::Does::move) {
+            EXPECT_NE(std::find(entries.begin(), entries.end(),
+                                std::string(button.name) + ": " + std::string(button.hint)),
+                      entries.end())
+                << button.name;
+        }
+    }
+    for (const auto& [width, height] :
+         {std::pair{1920, 1080}, {1280, 960}, {1366, 768}, {800, 600}, {2560, 1080}}) {
+        const KeypadLayout layout = keypadLayout(width, height);
+        const Rect picture = fitDisplayAspect(width, height);
+        const KeypadHint hint = keypadHint(layout, entries, picture);
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        EXPECT_GE(hint.area.y, 0) << size;
+        EXPECT_LE(hint.area.y + hint.area.height, height) << size;
+        // Never over a key.
+        for (const Rect& key : layout.keys) {
+            EXPECT_TRUE(hint.area.y + hint.area.height <= key.y ||
+                        key.y + key.height <= hint.area.y || key.x + key.width <= hint.area.x ||
+                        hint.area.x + hint.area.width <= key.x)
+                << size;
+        }
+        for (const KeypadHintLine& line : hint.lines) {
+            EXPECT_GE(line.at.topLeft.x, hint.area.x) << size << " " << line.text;
+            EXPECT_LE(line.at.topLeft.x +
+                          static_cast<int>(line.text.size()) * cellWidth * line.at.dotSize,
+                      hint.area.x + hint.area.width)
+                << size << " " << line.text;
+            EXPECT_GE(line.at.topLeft.y, hint.area.y) << size;
+            EXPECT_LE(line.at.topLeft.y + cellHeight * line.at.dotSize,
+                      hint.area.y + hint.area.height)
+                << size;
+        }
+    }
 }
 
 } // namespace

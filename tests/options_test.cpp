@@ -1,7 +1,10 @@
 #include "options.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
+#include "presenters/window/keypad.hpp"
 #include "presenters/window/window_module.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -518,6 +521,85 @@ TEST(Options, TheWindowsReadmeNamesRealOptions) {
         ++named;
     }
     EXPECT_GT(named, 5);
+}
+
+// The gamepad's buttons as the docs tell them: the README's table, the manual's list and the
+// help's (which the Windows README.txt quotes whole) each say what the button table says, row
+// for row; each names the keypad's keys.
+std::vector<GamepadDocRow> helpRows(std::string_view text) {
+    std::vector<GamepadDocRow> rows;
+    for (const std::string& line : linesOf(text)) {
+        if (line.starts_with("   ") && !rows.empty()) {
+            rows.back().does += " " + squeezed(line);
+        } else if (line.starts_with("  ")) {
+            const std::size_t gap = line.find("  ", 2);
+            rows.push_back(GamepadDocRow{line.substr(2, gap - 2), squeezed(line.substr(gap))});
+        }
+    }
+    return rows;
+}
+
+// The help names every key; the README and the manual may write the digits as a range.
+void expectNamesTheKeypadsKeys(std::string_view text, const char* where, bool digitsInFull) {
+    EXPECT_NE(text.find("keypad"), std::string_view::npos) << where;
+    for (const KeypadKey& key : keypadKeys) {
+        const bool digit =
+            key.label.size() == 1 && std::isdigit(static_cast<unsigned char>(key.label[0]));
+        if (digitsInFull || !digit) {
+            EXPECT_NE(text.find(key.label), std::string_view::npos) << where << ": " << key.label;
+        }
+    }
+}
+
+TEST(GamepadDocs, TheHelpAndTheWindowsReadmeSayWhatTheButtonTableSays) {
+    const std::string usage = usageText();
+    const std::string help = withoutAKeyboardText();
+    EXPECT_TRUE(usage.ends_with("\n\n" + help)) << usage;
+    EXPECT_EQ(helpRows(help), gamepadDocRows());
+    expectNamesTheKeypadsKeys(help, "--help", true);
+    const std::string windows = readFile(ZEVRA_WINDOWS_README);
+    EXPECT_NE(windows.find("\nWithout a keyboard\n------------------\n" + help + "\n"),
+              std::string::npos)
+        << "README.txt's \"Without a keyboard\" is not the help's:\n"
+        << help;
+}
+
+TEST(GamepadDocs, TheReadmesTableIsTheButtonTable) {
+    const std::string readme = readFile(ZEVRA_README);
+    std::vector<GamepadDocRow> rows;
+    for (const std::string& line :
+         linesOf(section(readme, "\n| gamepad | what it does |\n|---|---|\n", "\n\n"))) {
+        ASSERT_TRUE(line.starts_with("| ") && line.ends_with(" |")) << line;
+        const std::size_t bar = line.find(" | ", 2);
+        rows.push_back(
+            GamepadDocRow{line.substr(2, bar - 2), line.substr(bar + 3, line.size() - bar - 5)});
+    }
+    EXPECT_EQ(rows, gamepadDocRows());
+    expectNamesTheKeypadsKeys(
+        section(readme, "Without a keyboard, the window has a ", "\n\n"), "the README",
+        false);
+}
+
+TEST(GamepadDocs, TheManualsListIsTheButtonTable) {
+    const std::string manual = readFile(ZEVRA_MANUAL);
+    const std::string_view part = section(manual, ".SH WITHOUT A KEYBOARD\n", "\n.SH ");
+    std::vector<GamepadDocRow> rows;
+    bool heading = false;
+    std::string before;
+    for (const std::string& line : linesOf(part)) {
+        if (line == ".TP") {
+            heading = true;
+        } else if (heading) {
+            rows.push_back(GamepadDocRow{squeezed(roffText(line)), ""});
+            heading = false;
+        } else if (!rows.empty()) {
+            rows.back().does = squeezed(rows.back().does + " " + roffText(line));
+        } else {
+            before += roffText(line) + " ";
+        }
+    }
+    EXPECT_EQ(rows, gamepadDocRows());
+    expectNamesTheKeypadsKeys(before, "the manual", false);
 }
 
 } // namespace

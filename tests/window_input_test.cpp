@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -17,8 +16,8 @@ namespace zevra {
 // What an event asked for, by name, in a failing check.
 void PrintTo(WindowInput::Action action, std::ostream* out) {
     constexpr auto names = std::to_array<std::string_view>(
-        {"nothing", "type", "click", "toggleFullScreen", "screenshot", "quit", "redraw", "padMove",
-         "padChoose", "padType", "padAdded", "padRemoved"});
+        {"nothing", "type", "click", "toggleFullScreen", "screenshot", "quit", "redraw", "padPress",
+         "padLetGo", "padAdded", "padRemoved"});
     static_assert(names.size() == static_cast<std::size_t>(WindowInput::Action::padRemoved) + 1);
     *out << names.at(static_cast<std::size_t>(action));
 }
@@ -89,7 +88,7 @@ TEST(WindowInput, AFailingCheckShowsWhatTheEventAskedFor) {
     input.at = Point{10, 20};
     EXPECT_EQ(::testing::PrintToString(input),
               "type keys \"4{Enter}\" at (10, 20) towards up device 0");
-    EXPECT_EQ(::testing::PrintToString(Action::padChoose), "padChoose");
+    EXPECT_EQ(::testing::PrintToString(Action::padLetGo), "padLetGo");
 }
 
 // Of X's errors only the late wake-up's is forgiven: an event sent to a window gone. A window
@@ -333,20 +332,29 @@ SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value) {
     return event;
 }
 
-// A move's direction as a letter, a choice as "A", keys as a script writes them, else "".
+SDL_Event padButtonUp(SDL_GameControllerButton button) {
+    SDL_Event event = padButton(button);
+    event.type = SDL_CONTROLLERBUTTONUP;
+    event.cbutton.state = SDL_RELEASED;
+    return event;
+}
+
+// A move's direction as a capital, a direction let go as a small letter, a choice as "A", a
+// key as a script writes it, else "".
 std::string padMeaning(const WindowInput& input) {
     switch (input.action) {
-    case WindowInput::Action::padMove:
-        return std::string(1, "UDLR"[static_cast<int>(input.towards)]);
-    case WindowInput::Action::padChoose:
-        return "A";
-    case WindowInput::Action::padType: {
-        std::string text;
-        for (const Key key : input.keys) {
-            text += keyScriptText(key);
+    case WindowInput::Action::padPress:
+        switch (input.pad.does) {
+        case PadPress::Does::move:
+            return std::string(1, "UDLR"[static_cast<int>(input.pad.towards)]);
+        case PadPress::Does::choose:
+            return "A";
+        case PadPress::Does::type:
+            return keyScriptText(input.pad.key);
         }
-        return text;
-    }
+        return "?";
+    case WindowInput::Action::padLetGo:
+        return std::string(1, "udlr"[static_cast<int>(input.towards)]);
     default:
         return "";
     }
@@ -372,43 +380,31 @@ TEST(WindowInput, EachGamepadButtonMovesChoosesOrTypesItsKey) {
     }
 }
 
-// The README's gamepad table names what each button types: a key by its script name, or a
-// character.
-TEST(WindowInput, TheReadmesGamepadTableIsTheButtonsOwn) {
-    std::ifstream file(ZEVRA_README);
-    ASSERT_TRUE(file);
-    std::map<std::string, std::string> rows;
-    bool inTable = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind("| gamepad |", 0) == 0) {
-            inTable = true;
-        } else if (inTable && line.rfind("| ", 0) == 0) {
-            const std::size_t bar = line.find(" | ", 2);
-            rows[line.substr(2, bar - 2)] = line.substr(bar + 3, line.size() - bar - 5);
-        } else if (inTable && line.rfind("|---", 0) != 0) {
-            break;
+// Every row of the button table names a button SDL knows, and the button does what its row says;
+// of the buttons let go, the direction pad's stop a held direction.
+TEST(WindowInput, EveryButtonOfTheTableIsSdlsAndDoesWhatItsRowSays) {
+    for (const GamepadButton& row : gamepadButtons) {
+        const SDL_GameControllerButton button =
+            SDL_GameControllerGetButtonFromString(std::string(row.sdlName).c_str());
+        ASSERT_NE(button, SDL_CONTROLLER_BUTTON_INVALID) << row.sdlName;
+        InputTranslation translation;
+        const WindowInput pressed = translation.translate(padButton(button));
+        EXPECT_EQ(pressed.action, Action::padPress) << row.sdlName;
+        EXPECT_EQ(pressed.pad, row.press) << row.sdlName;
+        const WindowInput letGo = translation.translate(padButtonUp(button));
+        if (row.press.does == PadPress::Does::move) {
+            EXPECT_EQ(letGo.action, Action::padLetGo) << row.sdlName;
+            EXPECT_EQ(letGo.towards, row.press.towards) << row.sdlName;
+        } else {
+            EXPECT_EQ(letGo.action, Action::nothing) << row.sdlName;
         }
     }
-    const std::pair<const char*, SDL_GameControllerButton> buttons[] = {
-        {"B", SDL_CONTROLLER_BUTTON_B},
-        {"Start", SDL_CONTROLLER_BUTTON_START},
-        {"Y", SDL_CONTROLLER_BUTTON_Y},
-        {"X", SDL_CONTROLLER_BUTTON_X},
-    };
-    for (const auto& [name, button] : buttons) {
-        ASSERT_TRUE(rows.contains(name)) << name;
-        const std::string& says = rows[name];
-        const std::optional<Key> key =
-            says.size() == 1 ? std::optional(Key::typed(says[0])) : keyNamed(says);
-        ASSERT_TRUE(key) << name << ": " << says;
-        EXPECT_EQ(gamepadButton(button).keys, std::vector<Key>{*key}) << name << ": " << says;
-    }
-    EXPECT_EQ(gamepadButton(SDL_CONTROLLER_BUTTON_A).action, Action::padChoose);
-    ASSERT_TRUE(rows.contains("A"));
-    EXPECT_NE(rows["A"].find("highlight"), std::string::npos);
+    InputTranslation translation;
+    EXPECT_EQ(translation.translate(padButtonUp(SDL_CONTROLLER_BUTTON_GUIDE)).action,
+              Action::nothing);
 }
 
-TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
+TEST(WindowInput, AStickPushIsHeldUntilTheStickComesBack) {
     InputTranslation translation;
     auto moves = [&](SDL_GameControllerAxis axis, Sint16 value) {
         return padMeaning(translation.translate(stick(axis, value)));
@@ -419,9 +415,10 @@ TEST(WindowInput, AStickPushMovesOnceUntilTheStickComesBack) {
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 12000), "") << "not yet back";
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 20000), "") << "not back in between";
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, -20000), "U") << "each axis on its own";
-    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 0), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 0), "r") << "back: let go";
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, 100), "") << "let go once";
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTX, -32768), "L");
-    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 100), "");
+    EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 100), "u");
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_LEFTY, 30000), "D");
     EXPECT_EQ(moves(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), "") << "a trigger moves nothing";
 }

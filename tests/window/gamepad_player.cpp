@@ -1,8 +1,9 @@
 // Plays a whole game in the real window with SDL's virtual gamepad alone, for the gamepad's
-// window test: at each prompt it walks the highlight with the direction pad to the place that
-// types what it wants (a keypad key, a hole's disc) and presses A; B, Start and X type their
-// own keys. At the replay question it writes READY and waits for GO before answering no, so
-// that the test can look at the window and take F12's screenshot meanwhile.
+// window test: its first press, A, must type nothing; then at each prompt it walks the highlight
+// with the direction pad to the place that types what it wants (a keypad key, a hole's disc) and
+// presses A; B, Start and X type their own keys. At the replay question it writes READY and waits
+// for GO before answering no, so that the test can look at the window and take F12's screenshot
+// meanwhile.
 //   gamepad_player SCREENSHOT_DIR READY GO
 #include "core/game.hpp"
 #include "platform/console.hpp"
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +75,15 @@ public:
              ++tries) {
             window_.pause(std::chrono::milliseconds(10), screen, keys);
         }
+        if (keys.empty() && step_ == 0) {
+            // The first press only shows the keypad and the highlight: A types nothing.
+            push(SDL_CONTROLLER_BUTTON_A);
+            highlight_.pressed(PadPress{PadPress::Does::choose, Direction::up, {}}, items());
+            window_.pause(std::chrono::milliseconds(1), screen, keys);
+            if (!keys.empty()) {
+                throw ProgramExit(exitStatus::error, "gamepad_player: the first press typed");
+            }
+        }
         if (keys.empty() && step_ < plan_.size()) {
             for (const Press& press : plan_[step_]) {
                 play(press);
@@ -84,8 +96,8 @@ public:
                 while (!std::filesystem::exists(go_)) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
-                // Pressed from this thread: the window's wait reads a gamepad every
-                // millisecond and sees the button go down, then up.
+                // Pressed from this thread: the window's wait reads the gamepad as it waits
+                // and sees the button go down, then up.
                 SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_PRESSED);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_RELEASED);
@@ -140,7 +152,6 @@ private:
             return;
         }
         const std::vector<FocusItem> places = items();
-        const std::size_t from = focusedItem(places, highlighted_);
         const std::size_t to = focusedItem(places, press.choose);
         if (!(places[to].keys == press.choose)) {
             throw ProgramExit(exitStatus::error, "gamepad_player: nowhere types that");
@@ -148,32 +159,44 @@ private:
         const SDL_GameControllerButton pad[] = {
             SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
             SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-        std::vector<std::vector<int>> path(places.size());
-        std::vector<bool> seen(places.size(), false);
-        std::queue<std::size_t> next;
-        next.push(from);
-        seen[from] = true;
-        while (!next.empty() && !seen[to]) {
-            const std::size_t at = next.front();
+        // The shortest walk, with the window's own highlight followed step by step (where a
+        // move goes depends on where the highlight came from): a state is a place and the
+        // place before it.
+        struct Walk {
+            GamepadHighlight highlight;
+            std::vector<int> moves;
+            std::size_t at;
+        };
+        std::set<std::pair<std::size_t, std::size_t>> seen;
+        std::queue<Walk> next;
+        next.push(Walk{highlight_, {}, highlight_.settle(places)});
+        std::optional<Walk> found;
+        while (!next.empty() && !found) {
+            Walk walk = next.front();
             next.pop();
+            if (walk.at == to) {
+                found = walk;
+                break;
+            }
             for (int d = 0; d < 4; ++d) {
-                const std::size_t step = focusMoved(places, at, static_cast<Direction>(d));
-                if (!seen[step]) {
-                    seen[step] = true;
-                    path[step] = path[at];
-                    path[step].push_back(d);
+                Walk step = walk;
+                step.highlight.pressed(
+                    PadPress{PadPress::Does::move, static_cast<Direction>(d), {}}, places);
+                step.at = step.highlight.settle(places);
+                step.moves.push_back(d);
+                if (seen.insert({step.at, walk.at}).second) {
                     next.push(step);
                 }
             }
         }
-        if (!seen[to]) {
+        if (!found) {
             throw ProgramExit(exitStatus::error, "gamepad_player: the highlight cannot get there");
         }
-        for (const int d : path[to]) {
+        for (const int d : found->moves) {
             push(pad[d]);
         }
         push(SDL_CONTROLLER_BUTTON_A);
-        highlighted_ = press.choose;
+        highlight_ = found->highlight;
     }
 
     WindowPresenter& window_;
@@ -184,7 +207,8 @@ private:
     int device_ = -1;
     SDL_Joystick* joystick_ = nullptr;
     std::vector<ClickTarget> targets_;
-    std::vector<Key> highlighted_;
+    // The window's highlight as this player's presses leave it.
+    GamepadHighlight highlight_;
     std::thread answer_;
 };
 

@@ -6,25 +6,6 @@
 
 namespace zevra {
 
-const std::array<KeypadKey, keypadKeyCount> keypadKeys = {{
-    {"1", Key::typed('1')},
-    {"2", Key::typed('2')},
-    {"3", Key::typed('3')},
-    {"4", Key::typed('4')},
-    {"5", Key::typed('5')},
-    {"6", Key::typed('6')},
-    {"7", Key::typed('7')},
-    {"8", Key::typed('8')},
-    {"9", Key::typed('9')},
-    {"0", Key::typed('0')},
-    {".", Key::typed('.')},
-    {"-", Key::typed('-')},
-    {"Back", keys::backspace},
-    {"Clear", keys::escape},
-    {"Enter", keys::enter},
-    {"Y", Key::typed('Y')},
-    {"N", Key::typed('N')},
-}};
 
 namespace {
 
@@ -107,6 +88,50 @@ KeypadLabel keypadLabel(const Rect& key, std::string_view label) {
     return KeypadLabel{Point{key.x + (key.width - textWidth * dot) / 2,
                              key.y + (key.height - cellHeight * dot) / 2},
                        dot};
+}
+
+KeypadHint keypadHint(const KeypadLayout& layout, std::span<const std::string> entries,
+                      const Rect& picture) {
+    std::string line;
+    std::size_t widest = 0;
+    for (const std::string& entry : entries) {
+        line += (line.empty() ? "" : "  ") + entry;
+        widest = std::max(widest, entry.size());
+    }
+    // Dots as large as fit the width, up to three pixels, and the lines' height with a margin
+    // of half a character all round.
+    auto dotFor = [](int width, std::size_t characters) {
+        return std::clamp(width / std::max(1, (static_cast<int>(characters) + 1) * cellWidth), 1,
+                          3);
+    };
+    auto heightFor = [](std::size_t lines, int dot) {
+        return static_cast<int>(lines) * cellHeight * dot + cellWidth * dot;
+    };
+    std::vector<std::string> lines{line};
+    int dot = dotFor(picture.width, line.size());
+    Rect area{picture.x, layout.area.y - heightFor(1, dot), picture.width, heightFor(1, dot)};
+    if (layout.beside) {
+        const int besideDot = dotFor(layout.area.width, widest);
+        const int height = heightFor(entries.size(), besideDot);
+        if (height <= layout.area.y) {
+            lines.assign(entries.begin(), entries.end());
+            dot = besideDot;
+            area = Rect{layout.area.x, layout.area.y - height, layout.area.width, height};
+        } else {
+            // No room above the keys: one line over the picture's bottom band.
+            area.y = picture.y + picture.height - area.height;
+        }
+    }
+    KeypadHint hint{area, {}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int width = static_cast<int>(lines[i].size()) * cellWidth * dot;
+        hint.lines.push_back(
+            KeypadHintLine{lines[i], KeypadLabel{Point{area.x + (area.width - width) / 2,
+                                                       area.y + cellWidth * dot / 2 +
+                                                           static_cast<int>(i) * cellHeight * dot},
+                                                 dot}});
+    }
+    return hint;
 }
 
 } // namespace zevra

@@ -10,7 +10,10 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zevra {
 
@@ -20,7 +23,25 @@ struct KeypadKey {
 };
 inline constexpr std::size_t keypadKeyCount = 17;
 // In the page's order: the digits, the point and the minus, the line's editing keys, the answers.
-extern const std::array<KeypadKey, keypadKeyCount> keypadKeys;
+inline constexpr std::array<KeypadKey, keypadKeyCount> keypadKeys = {{
+    {"1", Key::typed('1')},
+    {"2", Key::typed('2')},
+    {"3", Key::typed('3')},
+    {"4", Key::typed('4')},
+    {"5", Key::typed('5')},
+    {"6", Key::typed('6')},
+    {"7", Key::typed('7')},
+    {"8", Key::typed('8')},
+    {"9", Key::typed('9')},
+    {"0", Key::typed('0')},
+    {".", Key::typed('.')},
+    {"-", Key::typed('-')},
+    {"Back", keys::backspace},
+    {"Clear", keys::escape},
+    {"Enter", keys::enter},
+    {"Y", Key::typed('Y')},
+    {"N", Key::typed('N')},
+}};
 
 // The keypad lies in the bar right of the 4:3 picture when that bar has room for keys a finger
 // can hit; otherwise it is a row over the picture's bottom text row, where the game prints
@@ -45,5 +66,21 @@ struct KeypadLabel {
     friend bool operator==(const KeypadLabel&, const KeypadLabel&) = default;
 };
 KeypadLabel keypadLabel(const Rect& key, std::string_view label);
+
+// The gamepad's hint, on a black band by the keypad: beside the picture an entry a line above
+// the keys (where the bar has no room above them, one line over the picture's bottom band),
+// over the picture one line of them all above the keypad's row.
+struct KeypadHintLine {
+    std::string text;
+    KeypadLabel at;
+    friend bool operator==(const KeypadHintLine&, const KeypadHintLine&) = default;
+};
+struct KeypadHint {
+    Rect area;
+    std::vector<KeypadHintLine> lines;
+    friend bool operator==(const KeypadHint&, const KeypadHint&) = default;
+};
+KeypadHint keypadHint(const KeypadLayout& layout, std::span<const std::string> entries,
+                      const Rect& picture);
 
 } // namespace zevra

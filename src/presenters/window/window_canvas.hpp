@@ -64,6 +64,10 @@ public:
     std::vector<FocusItem> focusItems(std::span<const ClickTarget> targets) const;
     // A frame around that place of the output, over the picture and never in it; none: hidden.
     void setHighlight(const std::optional<Rect>& place);
+    // The gamepad's buttons in a word each, by the keypad while it shows.
+    void showGamepadHint(bool shown);
+    // The player is there, though the window system saw no key: the screen saver waits.
+    void keepScreenAwake();
 
     // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing
     // cursor). Throws ProgramExit when it cannot be read.
@@ -97,6 +101,7 @@ private:
     Point outputPointFor(Point inWindow) const;
     void drawKeypad(int outputWidth, int outputHeight);
     void drawHighlight(const Rect& place);
+    void drawGamepadHint(int outputWidth, int outputHeight);
     void drawText(std::string_view text, Point topLeft, int dotSize);
     void drawAside(int outputWidth, int outputHeight);
 
@@ -148,6 +153,7 @@ private:
     std::string aside_;
     bool keypadShown_ = false;
     std::optional<Rect> highlight_;
+    bool gamepadHintShown_ = false;
 };
 
 } // namespace zevra

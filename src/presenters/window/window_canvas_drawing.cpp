@@ -125,6 +125,9 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     }
     if (keypadShown_) {
         drawKeypad(outputWidth, outputHeight);
+        if (gamepadHintShown_) {
+            drawGamepadHint(outputWidth, outputHeight);
+        }
     }
     if (highlight_) {
         drawHighlight(*highlight_);

@@ -1,7 +1,9 @@
 // The canvas's overlays for a player without a keyboard: the keypad and the gamepad's
 // highlight, drawn over the presented picture (or beside it) and never into the screen.
 #include "platform/font.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/window_canvas.hpp"
+#include "presenters/window/window_x11.hpp"
 
 namespace zevra {
 
@@ -67,6 +69,29 @@ void WindowCanvas::drawHighlight(const Rect& place) {
         {place.x + place.width, place.y, thickness, place.height},
     }};
     SDL_RenderFillRects(renderer_.get(), sides.data(), static_cast<int>(sides.size()));
+}
+
+void WindowCanvas::drawGamepadHint(int outputWidth, int outputHeight) {
+    const KeypadHint hint = keypadHint(keypadLayout(outputWidth, outputHeight), gamepadHint(),
+                                       fitDisplayAspect(outputWidth, outputHeight));
+    const SDL_Rect area = sdlRect(hint.area);
+    setColour(renderer_.get(), keypadBackground);
+    SDL_RenderFillRect(renderer_.get(), &area);
+    setColour(renderer_.get(), keyLabel);
+    for (const KeypadHintLine& line : hint.lines) {
+        drawText(line.text, line.at.topLeft, line.at.dotSize);
+    }
+}
+
+void WindowCanvas::showGamepadHint(bool shown) {
+    if (shown != gamepadHintShown_) {
+        gamepadHintShown_ = shown;
+        windowChanged_ = true;
+    }
+}
+
+void WindowCanvas::keepScreenAwake() {
+    x11::resetScreenSaver(window_.get());
 }
 
 } // namespace zevra

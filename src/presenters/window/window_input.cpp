@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace zevra {
 
@@ -51,50 +52,39 @@ WindowInput asking(WindowInput::Action action,
     return input;
 }
 
-// The buttons that type a key of their own: B takes the last character back, Start ends the line,
-// Y and X answer the replay question yes and no.
-struct PadKey {
-    SDL_GameControllerButton button;
-    Key key;
-};
-const std::array<PadKey, 4> padKeys = {{
-    {SDL_CONTROLLER_BUTTON_B, keys::backspace},
-    {SDL_CONTROLLER_BUTTON_START, keys::enter},
-    {SDL_CONTROLLER_BUTTON_Y, Key::typed('Y')},
-    {SDL_CONTROLLER_BUTTON_X, Key::typed('N')},
-}};
-
 WindowInput padMove(Direction towards) {
-    WindowInput move = asking(WindowInput::Action::padMove);
+    WindowInput move = asking(WindowInput::Action::padPress);
+    move.pad = PadPress{PadPress::Does::move, towards, {}};
     move.towards = towards;
     return move;
+}
+
+WindowInput padLetGo(Direction towards) {
+    WindowInput letGo = asking(WindowInput::Action::padLetGo);
+    letGo.towards = towards;
+    return letGo;
+}
+
+const GamepadButton* buttonRow(SDL_GameControllerButton button) {
+    const auto found =
+        std::find_if(gamepadButtons.begin(), gamepadButtons.end(), [button](const auto& row) {
+            return SDL_GameControllerGetButtonFromString(std::string(row.sdlName).c_str()) ==
+                   button;
+        });
+    return found != gamepadButtons.end() ? &*found : nullptr;
 }
 
 } // namespace
 
 WindowInput gamepadButton(SDL_GameControllerButton button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return padMove(Direction::up);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return padMove(Direction::down);
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return padMove(Direction::left);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return padMove(Direction::right);
-    case SDL_CONTROLLER_BUTTON_A:
-        return asking(WindowInput::Action::padChoose);
-    default:
-        break;
-    }
-    const auto found = std::find_if(padKeys.begin(), padKeys.end(),
-                                    [button](const PadKey& k) { return k.button == button; });
-    if (found == padKeys.end()) {
+    const GamepadButton* row = buttonRow(button);
+    if (row == nullptr) {
         return {};
     }
-    WindowInput typed = asking(WindowInput::Action::padType);
-    typed.keys.push_back(found->key);
-    return typed;
+    WindowInput press = asking(WindowInput::Action::padPress);
+    press.pad = row->press;
+    press.towards = row->press.towards;
+    return press;
 }
 
 bool pointerShown(bool fullScreen, bool mouseMoving) {
@@ -133,6 +123,14 @@ WindowInput InputTranslation::translate(const SDL_Event& event) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
         return gamepadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+    case SDL_CONTROLLERBUTTONUP: {
+        const GamepadButton* row =
+            buttonRow(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+        if (row == nullptr || row->press.does != PadPress::Does::move) {
+            return {};
+        }
+        return padLetGo(row->press.towards);
+    }
     case SDL_CONTROLLERAXISMOTION:
         return stickMoved(event.caxis);
     case SDL_CONTROLLERDEVICEADDED:
@@ -152,20 +150,25 @@ WindowInput InputTranslation::stickMoved(const SDL_ControllerAxisEvent& motion) 
     if (!across && motion.axis != SDL_CONTROLLER_AXIS_LEFTY) {
         return {};
     }
-    bool& pushed = across ? stickPushedX_ : stickPushedY_;
+    std::optional<Direction>& pushed = across ? stickPushedX_ : stickPushedY_;
     const int value = motion.value;
     if (pushed) {
-        pushed = value <= -stickRelease || value >= stickRelease;
+        if (value > -stickRelease && value < stickRelease) {
+            const Direction was = *pushed;
+            pushed.reset();
+            return padLetGo(was);
+        }
         return {};
     }
     if (value > -stickPush && value < stickPush) {
         return {};
     }
-    pushed = true;
     if (across) {
-        return padMove(value < 0 ? Direction::left : Direction::right);
+        pushed = value < 0 ? Direction::left : Direction::right;
+    } else {
+        pushed = value < 0 ? Direction::up : Direction::down;
     }
-    return padMove(value < 0 ? Direction::up : Direction::down);
+    return padMove(*pushed);
 }
 
 WindowInput InputTranslation::keyPressed(const SDL_KeyboardEvent& press) {

@@ -4,6 +4,7 @@
 
 #include "platform/keys.hpp"
 #include "platform/screen.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 
 #include <SDL_events.h>
@@ -23,9 +24,8 @@ struct WindowInput {
         screenshot,       // F12
         quit,             // the close request, or a stop signal through SDL
         redraw,           // the window or the renderer changed
-        padMove,          // a gamepad's direction pad or stick: towards says where
-        padChoose,        // a gamepad's A: what its highlight stands on is typed
-        padType,          // a gamepad's other buttons: keys holds what they type
+        padPress,         // a gamepad's button or stick: pad says what it does
+        padLetGo,         // a gamepad's direction let go: towards says which
         padAdded,         // a gamepad came: device is its index, to open it by
         padRemoved,       // a gamepad went: device is its instance, to close it by
     };
@@ -38,6 +38,7 @@ struct WindowInput {
     Pointer pointer = Pointer::unchanged;
     // A click made by a finger on a touch screen, which SDL passes on as the mouse's.
     bool byFinger = false;
+    PadPress pad;
     Direction towards = Direction::up;
     int device = 0;
 };
@@ -57,8 +58,8 @@ public:
     WindowInput translate(const SDL_Event& event);
 
 private:
-    // A stick pushed past the threshold moves the highlight once; it moves again only after
-    // coming back within the release, so that a stick's wobble is no second push.
+    // A stick pushed past the threshold moves the highlight, as the direction pad's button
+    // held does, until it comes back within the release: a stick's wobble is no second push.
     static constexpr int stickPush = 16000;
     static constexpr int stickRelease = 8000;
 
@@ -71,11 +72,12 @@ private:
     WindowInput stickMoved(const SDL_ControllerAxisEvent& motion);
 
     TextOfLastPress textOfLastPress_ = TextOfLastPress::typed;
-    bool stickPushedX_ = false;
-    bool stickPushedY_ = false;
+    std::optional<Direction> stickPushedX_;
+    std::optional<Direction> stickPushedY_;
 };
 
-// What a gamepad's button asks for: a move of the highlight, a choice, or keys.
+// What a gamepad's button asks for, by the button table: a move of the highlight, a choice, or
+// a key; nothing for a button the table leaves out.
 WindowInput gamepadButton(SDL_GameControllerButton button);
 
 } // namespace zevra

@@ -144,54 +144,54 @@ void WindowPresenter::present(const Screen& screen) {
 // The highlight follows the places as they show now: the window may have changed its size, the
 // game its targets, the keypad its place.
 void WindowPresenter::showHighlight() {
-    if (!highlighted_) {
-        canvas_.setHighlight(std::nullopt);
-        return;
-    }
-    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
+    const std::vector<FocusItem> items =
+        highlight_.shown() ? canvas_.focusItems(clickTargets_) : std::vector<FocusItem>{};
     if (items.empty()) {
         canvas_.setHighlight(std::nullopt);
         return;
     }
-    const std::size_t at = focusedItem(items, *highlighted_);
-    highlighted_ = items[at].keys;
-    canvas_.setHighlight(items[at].place);
+    canvas_.setHighlight(items[highlight_.settle(items)].place);
 }
 
-// The first button shows the keypad and the highlight; the highlight moves, or what it stands
-// on is typed, or the button's own key.
+// A press shows the keypad and the highlight; but for the first, it moves the highlight, or
+// types what it stands on, or the button's own key. Each is the player's presence, as a key
+// is to the window system: the screen saver waits.
 void WindowPresenter::gamepadUsed(const WindowInput& input) {
-    canvas_.showKeypad(true);
-    if (!highlighted_) {
-        highlighted_.emplace();
+    canvas_.keepScreenAwake();
+    if (input.action == WindowInput::Action::padLetGo) {
+        padRepeat_.letGo(input.towards);
+        return;
     }
-    const std::vector<FocusItem> items = canvas_.focusItems(clickTargets_);
-    const std::size_t at = focusedItem(items, *highlighted_);
-    switch (input.action) {
-    case WindowInput::Action::padMove:
-        if (!items.empty()) {
-            highlighted_ = items[focusMoved(items, at, input.towards)].keys;
-        }
-        break;
-    case WindowInput::Action::padChoose:
-        if (!items.empty()) {
-            highlighted_ = items[at].keys;
-            for (const Key key : items[at].keys) {
-                typed(key);
-            }
-        }
-        break;
-    default:
-        for (const Key key : input.keys) {
-            typed(key);
-        }
-        break;
+    canvas_.showKeypad(true);
+    if (!gamepadHintShown_) {
+        gamepadHintShown_ = true;
+        canvas_.showGamepadHint(true);
+    }
+    const bool first = !highlight_.shown();
+    const std::vector<Key> keys = highlight_.pressed(input.pad, canvas_.focusItems(clickTargets_));
+    if (input.pad.does == PadPress::Does::move && !first) {
+        padRepeat_.held(input.pad.towards, Clock::now());
+    }
+    if (!keys.empty()) {
+        canvas_.showGamepadHint(false);
+    }
+    for (const Key key : keys) {
+        typed(key);
+    }
+}
+
+// A direction held moves on.
+void WindowPresenter::repeatHeldDirection() {
+    if (const auto towards = padRepeat_.due(Clock::now())) {
+        highlight_.pressed(PadPress{PadPress::Does::move, *towards, {}},
+                           canvas_.focusItems(clickTargets_));
+        canvas_.keepScreenAwake();
     }
 }
 
 std::optional<WindowPresenter::Clock::time_point> WindowPresenter::nextTimer() const {
     std::optional<Clock::time_point> next = blink_.nextChange();
-    for (const auto& timer : {noticeUntil_, pointerHide_}) {
+    for (const auto& timer : {noticeUntil_, pointerHide_, padRepeat_.nextMove()}) {
         if (timer && (!next || *timer < *next)) {
             next = timer;
         }
@@ -232,6 +232,7 @@ void WindowPresenter::waitForEvents(const Screen& screen, KeyQueue* keys,
     if (pointerHide_ && now >= *pointerHide_) {
         hidePointerInFullScreen();
     }
+    repeatHeldDirection();
 }
 
 void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
@@ -255,7 +256,9 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         // A key from the keyboard: the keypad and the highlight are not needed.
         if (!input.keys.empty()) {
             canvas_.showKeypad(false);
-            highlighted_.reset();
+            canvas_.showGamepadHint(false);
+            highlight_.hide();
+            padRepeat_.letGoAll();
         }
         for (const Key key : input.keys) {
             typed(key);
@@ -273,9 +276,8 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         }
         break;
     }
-    case WindowInput::Action::padMove:
-    case WindowInput::Action::padChoose:
-    case WindowInput::Action::padType:
+    case WindowInput::Action::padPress:
+    case WindowInput::Action::padLetGo:
         gamepadUsed(input);
         break;
     case WindowInput::Action::padAdded:
@@ -283,6 +285,7 @@ void WindowPresenter::act(const WindowInput& input, const Screen& screen) {
         break;
     case WindowInput::Action::padRemoved:
         gamepads_.removed(input.device);
+        padRepeat_.letGoAll();
         break;
     case WindowInput::Action::toggleFullScreen:
         canvas_.toggleFullScreen();

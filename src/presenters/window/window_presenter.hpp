@@ -45,6 +45,7 @@ private:
     void showNotice(const std::string& text);
     void gamepadUsed(const WindowInput& input);
     void showHighlight();
+    void repeatHeldDirection();
     std::optional<Clock::time_point> nextTimer() const;
 
     WindowCanvas canvas_;
@@ -57,8 +58,10 @@ private:
     CursorBlink blink_;
     TypeAhead typeAhead_;
     std::vector<ClickTarget> clickTargets_;
-    // What the gamepad's highlight stands on, by what it types; none until a gamepad is used.
-    std::optional<std::vector<Key>> highlighted_;
+    GamepadHighlight highlight_;
+    PadRepeat padRepeat_;
+    // The hint of the gamepad's buttons shows once a run, from its first press.
+    bool gamepadHintShown_ = false;
     std::optional<Clock::time_point> pointerHide_;
     bool firstPictureShown_ = false;
     std::optional<Clock::time_point> noticeUntil_;

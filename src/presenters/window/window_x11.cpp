@@ -118,6 +118,18 @@ bool leaveFullScreen(SDL_Window* window) {
     return true;
 }
 
+bool resetScreenSaver(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* reset = xlib<decltype(XResetScreenSaver)>("XResetScreenSaver");
+    auto* flush = xlib<decltype(XFlush)>("XFlush");
+    if (!target || reset == nullptr || flush == nullptr) {
+        return false;
+    }
+    reset(target->display);
+    flush(target->display);
+    return true;
+}
+
 void forgiveLateWakeups() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
@@ -176,6 +188,10 @@ bool requestMap(SDL_Window*) {
 }
 
 bool leaveFullScreen(SDL_Window*) {
+    return false;
+}
+
+bool resetScreenSaver(SDL_Window*) {
     return false;
 }
 

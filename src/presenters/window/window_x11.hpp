@@ -30,6 +30,10 @@ std::optional<double> densityFromResources(std::string_view resources);
 // A window in full screen by its own state asks the window manager to leave it.
 bool leaveFullScreen(SDL_Window* window);
 
+// Input the X server does not see (a gamepad's, read from its device) is activity all the
+// same: the screen saver's timeout starts again, as at a key. False when it cannot (not X11).
+bool resetScreenSaver(SDL_Window* window);
+
 // Before SDL starts: a wake-up SDL sends its window as the window closes may reach the X server
 // after the window is gone; the error it brings back is forgiven, not an end with status 1.
 void forgiveLateWakeups();
