@@ -4,7 +4,10 @@
 // presses A; B, Start and X type their own keys. At the replay question it writes READY and waits
 // for GO before answering no, so that the test can look at the window and take F12's screenshot
 // meanwhile.
+// For the screen saver's test it only presses the direction pad at the first prompt, every
+// 0.7 s, writing STARTED after the first press and DONE after the last, and then waits.
 //   gamepad_player SCREENSHOT_DIR READY GO
+//   gamepad_player --keep-awake STARTED DONE
 #include "core/game.hpp"
 #include "platform/console.hpp"
 #include "platform/program_exit.hpp"
@@ -75,7 +78,9 @@ public:
              ++tries) {
             window_.pause(std::chrono::milliseconds(10), screen, keys);
         }
-        if (keys.empty() && step_ == 0) {
+        if (!keepAwake_.empty()) {
+            keepAwake(screen, keys);
+        } else if (keys.empty() && step_ == 0) {
             // The first press only shows the keypad and the highlight: A types nothing.
             push(SDL_CONTROLLER_BUTTON_A);
             highlight_.pressed(PadPress{PadPress::Does::choose, Direction::up, {}}, items());
@@ -116,7 +121,30 @@ public:
         window_.offerClicks(targets);
     }
 
+    // The screen saver's part: the direction pad pressed every 0.7 s for 5.6 s, the files
+    // written after the first press and after the last.
+    void keepAwakeWith(std::filesystem::path started, std::filesystem::path done) {
+        keepAwake_ = {std::move(started), std::move(done)};
+    }
+
 private:
+    void keepAwake(const Screen& screen, KeyQueue& keys) {
+        if (pressedToKeepAwake_) {
+            return;
+        }
+        pressedToKeepAwake_ = true;
+        for (int press = 0; press < 8; ++press) {
+            push(press % 2 == 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+            window_.pause(std::chrono::milliseconds(1), screen, keys);
+            if (press == 0) {
+                std::ofstream(keepAwake_[0]) << "pressing\n";
+            }
+            window_.pause(std::chrono::milliseconds(700), screen, keys);
+        }
+        std::ofstream(keepAwake_[1]) << "done\n";
+    }
+
     // A button down and up, each seen by SDL before the next.
     void push(SDL_GameControllerButton button) {
         SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED);
@@ -210,16 +238,20 @@ private:
     // The window's highlight as this player's presses leave it.
     GamepadHighlight highlight_;
     std::thread answer_;
+    std::vector<std::filesystem::path> keepAwake_;
+    bool pressedToKeepAwake_ = false;
 };
 
 int run(int argc, char** argv) {
+    const bool keepAwake = argc == 4 && std::string(argv[1]) == "--keep-awake";
     if (argc != 4) {
-        std::fprintf(stderr, "usage: gamepad_player SCREENSHOT_DIR READY GO\n");
+        std::fprintf(stderr, "usage: gamepad_player SCREENSHOT_DIR READY GO\n"
+                             "       gamepad_player --keep-awake STARTED DONE\n");
         return 2;
     }
     // Full screen: on a wide screen the keypad goes beside the picture.
     WindowSettings settings;
-    settings.screenshotDirectory = argv[1];
+    settings.screenshotDirectory = keepAwake ? "." : argv[1];
     WindowPresenter window(settings);
     // The blank hole: 7 typed and taken back with B, 1 typed, Start for Enter. Then each hole
     // of a won game chosen on the board.
@@ -234,6 +266,9 @@ int run(int argc, char** argv) {
         plan.push_back({Press{holeKeys(hole)}});
     }
     GamepadPlayer player(window, std::move(plan), argv[2], argv[3]);
+    if (keepAwake) {
+        player.keepAwakeWith(argv[2], argv[3]);
+    }
     Console console(player);
     Game game(console);
     game.play();
