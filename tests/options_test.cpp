@@ -575,9 +575,8 @@ TEST(GamepadDocs, TheReadmesTableIsTheButtonTable) {
             GamepadDocRow{line.substr(2, bar - 2), line.substr(bar + 3, line.size() - bar - 5)});
     }
     EXPECT_EQ(rows, gamepadDocRows());
-    expectNamesTheKeypadsKeys(
-        section(readme, "Without a keyboard, the window has a ", "\n\n"), "the README",
-        false);
+    expectNamesTheKeypadsKeys(section(readme, "Without a keyboard, the window has a ", "\n\n"),
+                              "the README", false);
 }
 
 TEST(GamepadDocs, TheManualsListIsTheButtonTable) {

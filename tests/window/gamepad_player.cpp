@@ -7,7 +7,10 @@
 // For the screen saver's test it only presses the direction pad at the first prompt, every
 // 0.7 s, writing STARTED after the first press and DONE after the last, and then waits.
 //   gamepad_player SCREENSHOT_DIR READY GO
+// For the idle gamepad's test it presses nothing, and writes READY once the window has opened
+// the gamepad.
 //   gamepad_player --keep-awake STARTED DONE
+//   gamepad_player --idle READY -
 #include "core/game.hpp"
 #include "platform/console.hpp"
 #include "platform/program_exit.hpp"
@@ -78,9 +81,21 @@ public:
              ++tries) {
             window_.pause(std::chrono::milliseconds(10), screen, keys);
         }
+        // The screen saver's and the idle gamepad's parts play no game.
+        if (idle_) {
+            if (!idleTold_) {
+                idleTold_ = true;
+                std::ofstream(ready_) << "opened\n";
+            }
+            window_.waitForKey(screen, keys, wait);
+            return;
+        }
         if (!keepAwake_.empty()) {
             keepAwake(screen, keys);
-        } else if (keys.empty() && step_ == 0) {
+            window_.waitForKey(screen, keys, wait);
+            return;
+        }
+        if (keys.empty() && step_ == 0) {
             // The first press only shows the keypad and the highlight: A types nothing.
             push(SDL_CONTROLLER_BUTTON_A);
             highlight_.pressed(PadPress{PadPress::Does::choose, Direction::up, {}}, items());
@@ -101,11 +116,14 @@ public:
                 while (!std::filesystem::exists(go_)) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
-                // Pressed from this thread: the window's wait reads the gamepad as it waits
-                // and sees the button go down, then up.
+                // Pressed from this thread: a virtual gamepad has no device file for the
+                // window's watch, so each change wakes the window's wait, which reads the
+                // gamepads at every wake and sees the button go down, then up.
                 SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_PRESSED);
+                wakeTheWindow();
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_X, SDL_RELEASED);
+                wakeTheWindow();
             });
         }
         window_.waitForKey(screen, keys, wait);
@@ -126,6 +144,8 @@ public:
     void keepAwakeWith(std::filesystem::path started, std::filesystem::path done) {
         keepAwake_ = {std::move(started), std::move(done)};
     }
+    // The idle gamepad's part: nothing pressed; READY written once the window has opened it.
+    void idle() { idle_ = true; }
 
 private:
     void keepAwake(const Screen& screen, KeyQueue& keys) {
@@ -145,12 +165,19 @@ private:
         std::ofstream(keepAwake_[1]) << "done\n";
     }
 
-    // A button down and up, each seen by SDL before the next.
+    // A button down and up, each read by SDL before the next (the window's own events do
+    // not read the gamepads).
     void push(SDL_GameControllerButton button) {
         SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED);
-        SDL_PumpEvents();
+        SDL_GameControllerUpdate();
         SDL_JoystickSetVirtualButton(joystick_, button, SDL_RELEASED);
-        SDL_PumpEvents();
+        SDL_GameControllerUpdate();
+    }
+
+    static void wakeTheWindow() {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
     }
 
     // The places as the window shows them: the targets on the picture, then the keypad,
@@ -240,18 +267,22 @@ private:
     std::thread answer_;
     std::vector<std::filesystem::path> keepAwake_;
     bool pressedToKeepAwake_ = false;
+    bool idle_ = false;
+    bool idleTold_ = false;
 };
 
 int run(int argc, char** argv) {
     const bool keepAwake = argc == 4 && std::string(argv[1]) == "--keep-awake";
+    const bool idle = argc == 4 && std::string(argv[1]) == "--idle";
     if (argc != 4) {
         std::fprintf(stderr, "usage: gamepad_player SCREENSHOT_DIR READY GO\n"
-                             "       gamepad_player --keep-awake STARTED DONE\n");
+                             "       gamepad_player --keep-awake STARTED DONE\n"
+                             "       gamepad_player --idle READY -\n");
         return 2;
     }
     // Full screen: on a wide screen the keypad goes beside the picture.
     WindowSettings settings;
-    settings.screenshotDirectory = keepAwake ? "." : argv[1];
+    settings.screenshotDirectory = keepAwake || idle ? "." : argv[1];
     WindowPresenter window(settings);
     // The blank hole: 7 typed and taken back with B, 1 typed, Start for Enter. Then each hole
     // of a won game chosen on the board.
@@ -268,6 +299,9 @@ int run(int argc, char** argv) {
     GamepadPlayer player(window, std::move(plan), argv[2], argv[3]);
     if (keepAwake) {
         player.keepAwakeWith(argv[2], argv[3]);
+    }
+    if (idle) {
+        player.idle();
     }
     Console console(player);
     Game game(console);

@@ -6,7 +6,6 @@
 
 namespace zevra {
 
-
 namespace {
 
 // Beside the picture: three keys a row, as on a telephone's keypad.
