@@ -1,4 +1,7 @@
 #!/bin/sh
+# A held direction moves on: held right for 1.5 s over the keypad, the highlight passes more
+# than the next key (one step, then one every 125 ms after 400 ms; however late the wakes
+# under load, more than one).
 # An idle gamepad costs what no gamepad costs: with SDL's virtual gamepad plugged in and
 # opened, the window at a settled prompt sleeps in one poll() without a timeout, and nothing
 # in the program sleeps by the clock to look at the gamepad again. Counted under strace,
@@ -6,10 +9,18 @@
 #   gamepad_idle_test.sh GAMEPAD_PLAYER
 set -eu
 player="$(realpath "$1")"
-test_name="gamepad idle test"
+test_name="gamepad held and idle test"
 # shellcheck source-path=SCRIPTDIR source=../support/window_game.sh
 . "$(dirname "$0")/../support/window_game.sh"
 start_display 1920x1080
+
+start_game "$player" --hold "$work/held" -
+expect_exit 0
+held="$(cat "$work/held")"
+case "$held" in
+[3-9]) ;;
+*) fail "held right for 1.5 s from the keypad's 1, the highlight typed $held" ;;
+esac
 
 trace="$work/idle.trace"
 start_game "$(command -v strace)" -f -qq -e trace=poll,ppoll,nanosleep,clock_nanosleep,openat \

@@ -9,7 +9,10 @@
 //   gamepad_player SCREENSHOT_DIR READY GO
 // For the idle gamepad's test it presses nothing, and writes READY once the window has opened
 // the gamepad.
+// For the held direction's, it holds the direction pad right for 1.5 s over the keypad and
+// writes the key A typed then.
 //   gamepad_player --keep-awake STARTED DONE
+//   gamepad_player --hold RESULT -
 //   gamepad_player --idle READY -
 #include "core/game.hpp"
 #include "platform/console.hpp"
@@ -95,6 +98,10 @@ public:
             window_.waitForKey(screen, keys, wait);
             return;
         }
+        if (!held_.empty()) {
+            holdRight(screen, keys);
+            return;
+        }
         if (keys.empty() && step_ == 0) {
             // The first press only shows the keypad and the highlight: A types nothing.
             push(SDL_CONTROLLER_BUTTON_A);
@@ -146,8 +153,26 @@ public:
     }
     // The idle gamepad's part: nothing pressed; READY written once the window has opened it.
     void idle() { idle_ = true; }
+    // The held direction's part: A (which only shows the highlight, on the keypad's 1), the
+    // direction pad's right held for 1.5 s, A; what that typed is written to RESULT.
+    void holdWith(std::filesystem::path result) { held_ = std::move(result); }
 
 private:
+    void holdRight(const Screen& screen, KeyQueue& keys) {
+        push(SDL_CONTROLLER_BUTTON_A);
+        SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+        SDL_GameControllerUpdate();
+        window_.pause(std::chrono::milliseconds(1500), screen, keys);
+        SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+        SDL_GameControllerUpdate();
+        push(SDL_CONTROLLER_BUTTON_A);
+        while (keys.empty()) {
+            window_.pause(std::chrono::milliseconds(10), screen, keys);
+        }
+        std::ofstream(held_) << keys.pop()->character << "\n";
+        throw ProgramExit(exitStatus::success, "");
+    }
+
     void keepAwake(const Screen& screen, KeyQueue& keys) {
         if (pressedToKeepAwake_) {
             return;
@@ -268,21 +293,24 @@ private:
     std::vector<std::filesystem::path> keepAwake_;
     bool pressedToKeepAwake_ = false;
     bool idle_ = false;
+    std::filesystem::path held_;
     bool idleTold_ = false;
 };
 
 int run(int argc, char** argv) {
     const bool keepAwake = argc == 4 && std::string(argv[1]) == "--keep-awake";
     const bool idle = argc == 4 && std::string(argv[1]) == "--idle";
+    const bool hold = argc == 4 && std::string(argv[1]) == "--hold";
     if (argc != 4) {
         std::fprintf(stderr, "usage: gamepad_player SCREENSHOT_DIR READY GO\n"
                              "       gamepad_player --keep-awake STARTED DONE\n"
-                             "       gamepad_player --idle READY -\n");
+                             "       gamepad_player --idle READY -\n"
+                             "       gamepad_player --hold RESULT -\n");
         return 2;
     }
     // Full screen: on a wide screen the keypad goes beside the picture.
     WindowSettings settings;
-    settings.screenshotDirectory = keepAwake || idle ? "." : argv[1];
+    settings.screenshotDirectory = keepAwake || idle || hold ? "." : argv[1];
     WindowPresenter window(settings);
     // The blank hole: 7 typed and taken back with B, 1 typed, Start for Enter. Then each hole
     // of a won game chosen on the board.
@@ -302,6 +330,9 @@ int run(int argc, char** argv) {
     }
     if (idle) {
         player.idle();
+    }
+    if (hold) {
+        player.holdWith(argv[2]);
     }
     Console console(player);
     Game game(console);
