@@ -20,6 +20,7 @@
 #include "presenters/window/window_presenter.hpp"
 
 #include <SDL.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,8 @@ public:
         }
     }
     ~GamepadPlayer() override {
+        // Ended before GO (a failing test stopping it): the answer is not waited for.
+        ending_ = true;
         if (answer_.joinable()) {
             answer_.join();
         }
@@ -121,6 +124,9 @@ public:
             std::ofstream(ready_) << "waiting\n";
             answer_ = std::thread([this] {
                 while (!std::filesystem::exists(go_)) {
+                    if (ending_) {
+                        return;
+                    }
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
                 // Pressed from this thread: a virtual gamepad has no device file for the
@@ -289,6 +295,7 @@ private:
     std::vector<ClickTarget> targets_;
     // The window's highlight as this player's presses leave it.
     GamepadHighlight highlight_;
+    std::atomic<bool> ending_{false};
     std::thread answer_;
     std::vector<std::filesystem::path> keepAwake_;
     bool pressedToKeepAwake_ = false;

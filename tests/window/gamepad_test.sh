@@ -25,6 +25,10 @@ start_game "$player" "$work/shots" "$work/ready" "$work/go"
 wait_until test -e "$work/ready" || fail "the gamepad did not reach the replay question:" \
     "$(cat "$work/game.err")"
 "$probe" keypad "$window" shown || fail "the gamepad did not show the keypad"
+# The hint of the buttons went once the gamepad typed.
+if "$probe" gamepad-hint "$window" >"$work/hint"; then
+    fail "the gamepad's hint still shows at the replay question: $(cat "$work/hint")"
+fi
 # The won game, with the highlight over the picture (on the replay question's <Y>).
 "$probe" match-picture "$window" "$work/won.png" "${ZEVRA_GAMEPAD_SHOT:-$work/gamepad.png}" &&
     fail "the highlight does not show over the won game"

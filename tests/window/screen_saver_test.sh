@@ -32,6 +32,10 @@ game=""
 xset s 3 0
 start_game "$player" --keep-awake "$work/started" "$work/done"
 wait_until test -e "$work/started" || fail "the gamepad did not press: $(cat "$work/game.err")"
+# The first press shows the keypad with the hint of the buttons, which stays while the
+# gamepad types nothing.
+"$probe" gamepad-hint "$window" >"$work/hint" ||
+    fail "no hint of the gamepad's buttons by the keypad: $(cat "$work/hint")"
 while [ ! -e "$work/done" ]; do
     if saver_on; then fail "the screen saver started while the gamepad was pressed"; fi
     if ended; then fail "the gamepad player ended: $(cat "$work/game.err")"; fi

@@ -13,6 +13,7 @@
 //   x11_probe screen-saver root                     the X screen saver is on (prints its state)
 //   x11_probe keypad-key WINDOW LABEL               prints the window point of the keypad's key
 //   x11_probe keypad WINDOW shown|hidden            the keypad's keys show in the window, or not
+//   x11_probe gamepad-hint WINDOW                   the gamepad's hint shows by the keypad
 //   x11_probe match-picture WINDOW HEADLESS.png [SHOT.png]  as match, whatever is in the bars
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
@@ -23,6 +24,7 @@
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
 #include "presenters/window/aside_layout.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/keypad.hpp"
 #include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
@@ -208,6 +210,43 @@ int keypad(const Shot& shot, bool wanted) {
     std::printf("%zu of %zu keypad keys shown (%s)\n", shown, layout.keys.size(),
                 layout.beside ? "beside the picture" : "over its bottom band");
     return (wanted ? shown == layout.keys.size() : shown == 0) ? 0 : 1;
+}
+
+// The gamepad's hint, read back dot by dot in the screen's font where the window draws it by
+// the keypad; prints what it read, line by line, and succeeds when every line is the hint's.
+int gamepadHint(const Shot& shot) {
+    const zevra::KeypadHint hint =
+        zevra::keypadHint(zevra::keypadLayout(shot.width, shot.height), zevra::gamepadHint(),
+                          expectedPicture(shot.width, shot.height));
+    const zevra::Rgb white{0xFF, 0xFF, 0xFF};
+    bool all = true;
+    for (const zevra::KeypadHintLine& line : hint.lines) {
+        std::string text;
+        for (std::size_t column = 0; column < line.text.size(); ++column) {
+            const int dot = line.at.dotSize;
+            const int left = line.at.topLeft.x + static_cast<int>(column) * zevra::cellWidth * dot;
+            zevra::Glyph seen{};
+            for (int y = 0; y < zevra::cellHeight; ++y) {
+                for (int x = 0; x < zevra::cellWidth; ++x) {
+                    const bool lit = near(
+                        shot.at(left + x * dot + dot / 2, line.at.topLeft.y + y * dot + dot / 2),
+                        white);
+                    seen[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(lit << (7 - x));
+                }
+            }
+            char read = '?';
+            for (char c = zevra::firstPrintable; zevra::isPrintable(c); ++c) {
+                if (zevra::glyphFor(c) == seen) {
+                    read = c;
+                    break;
+                }
+            }
+            text += read;
+        }
+        std::printf("gamepad hint: \"%s\"\n", text.c_str());
+        all = all && text == line.text;
+    }
+    return all ? 0 : 1;
 }
 
 // The picture's edges in the window, found where its colour (not black: the title's green)
@@ -605,6 +644,9 @@ int main(int argc, char** argv) {
     } else if (command == "aside") {
         Shot shot;
         status = grab(display, window, shot) ? aside(shot) : 2;
+    } else if (command == "gamepad-hint") {
+        Shot shot;
+        status = grab(display, window, shot) ? gamepadHint(shot) : 2;
     } else if (command == "notice") {
         Shot shot;
         status = grab(display, window, shot) ? notice(shot) : 2;
