@@ -317,7 +317,8 @@ std::string filled(std::string_view words, std::size_t indent, std::size_t width
         end = end == words.npos ? words.size() : end;
         const std::string_view word = words.substr(at, end - at);
         if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > width) {
-            text += "\n" + std::string(indent, ' ');
+            text += '\n';
+            text.append(indent, ' ');
             lineStart = text.size();
         } else if (text.size() > lineStart) {
             text += ' ';
@@ -334,7 +335,10 @@ std::string withoutAKeyboardText() {
     constexpr std::size_t width = 80;
     std::string keys;
     for (const KeypadKey& key : keypadKeys) {
-        keys += (keys.empty() ? "" : " ") + std::string(key.label);
+        if (!keys.empty()) {
+            keys += ' ';
+        }
+        keys += key.label;
     }
     std::string text =
         filled("Without a keyboard, in the window: a click or tap that types nothing "
