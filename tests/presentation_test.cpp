@@ -1,5 +1,5 @@
-#include "presenters/window/notice_text.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/window/notice_text.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -43,7 +44,8 @@ WindowFit fitWindow(std::optional<int> scale, int usableWidth, int usableHeight,
     }
     // Twice the picture's 4:3 size at the desktop's density when it fits (its width a
     // multiple of 4, so that it is 4:3 to the pixel).
-    const int width = static_cast<int>(2 * screenWidth * std::max(density, 1.0) / 4 + 0.5) * 4;
+    const int width =
+        static_cast<int>(std::lround(2 * screenWidth * std::max(density, 1.0) / 4)) * 4;
     const int height = width * displayAspectHeight / displayAspectWidth;
     if (roomWidth >= width && roomHeight >= height) {
         return WindowFit{width, height, std::nullopt};

@@ -6,8 +6,8 @@
 #include "platform/keys.hpp"
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
-#include "presenters/window/gamepad_focus.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/window/gamepad_focus.hpp"
 
 #include <ostream>
 

@@ -23,10 +23,10 @@
 //       shows (the first drawing that is not all black) shows the dump, at 4:3
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
+#include "presenters/presentation.hpp"
 #include "presenters/window/aside_layout.hpp"
 #include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/keypad.hpp"
-#include "presenters/presentation.hpp"
 #include "support/png_reader.hpp"
 #include "x11_watch.hpp"
 

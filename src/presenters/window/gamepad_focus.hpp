@@ -5,8 +5,8 @@
 
 #include "platform/keys.hpp"
 #include "platform/presenter.hpp"
-#include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
 
 #include <chrono>
 #include <cstddef>

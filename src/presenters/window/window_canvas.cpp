@@ -2,9 +2,9 @@
 
 #include "platform/program_exit.hpp"
 #include "presenters/key_script.hpp"
-#include "presenters/window/notice_text.hpp"
 #include "presenters/start_failure.hpp"
 #include "presenters/stop_signals.hpp"
+#include "presenters/window/notice_text.hpp"
 #include "presenters/window/window_input.hpp"
 #include "presenters/window/window_x11.hpp"
 

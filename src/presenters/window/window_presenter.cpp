@@ -1,8 +1,8 @@
 #include "presenters/window/window_presenter.hpp"
 
 #include "platform/program_exit.hpp"
-#include "presenters/window/screenshot.hpp"
 #include "presenters/stop_signals.hpp"
+#include "presenters/window/screenshot.hpp"
 
 #include <SDL.h>
 #include <algorithm>
