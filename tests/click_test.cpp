@@ -4,6 +4,7 @@
 #include "graphics/board_picture.hpp"
 #include "platform/program_exit.hpp"
 #include "presenters/headless/headless_presenter.hpp"
+#include "presenters/hit_test.hpp"
 #include "presenters/key_script.hpp"
 #include "presenters/presentation.hpp"
 #include "support/scenario.hpp"

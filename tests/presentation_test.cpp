@@ -1,5 +1,9 @@
+#include "presenters/hit_test.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/type_ahead.hpp"
+#include "presenters/typing_cursor.hpp"
 #include "presenters/window/notice_text.hpp"
+#include "presenters/window/window_place.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

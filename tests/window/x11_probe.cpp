@@ -27,6 +27,7 @@
 #include "presenters/window/aside_layout.hpp"
 #include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/keypad.hpp"
+#include "presenters/window/notice_text.hpp"
 #include "support/png_reader.hpp"
 #include "x11_watch.hpp"
 

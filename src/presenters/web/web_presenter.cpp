@@ -1,5 +1,7 @@
 #include "presenters/web/web_presenter.hpp"
 
+#include "presenters/hit_test.hpp"
+
 #include <algorithm>
 #include <emscripten.h>
 

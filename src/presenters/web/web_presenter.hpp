@@ -6,6 +6,7 @@
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/type_ahead.hpp"
 #include "presenters/web/web_bridge.hpp"
 
 #include <array>

@@ -177,4 +177,29 @@ std::string noticeToFit(const std::string& notice, std::size_t columns) {
            leftCut(std::string_view(notice).substr(detailStart), columns - detailStart);
 }
 
+namespace {
+
+// The notice's margins in dots: beside its text and above it; the band is a cell's height
+// and twice the top margin high.
+constexpr int noticeMarginX = 4;
+constexpr int noticeMarginY = 3;
+
+} // namespace
+
+NoticeLayout noticeLayout(const Rect& target) {
+    // Twice the font's size, or more on a picture over 960 high.
+    const int dotSize = std::max(2, target.height / 480);
+    const int bandHeight = (cellHeight + 2 * noticeMarginY) * dotSize;
+    const int columns = (target.width / dotSize - 2 * noticeMarginX) / cellWidth;
+    return NoticeLayout{
+        Rect{target.x, target.y + target.height - bandHeight, target.width, bandHeight}, dotSize,
+        static_cast<std::size_t>(std::max(1, columns))};
+}
+
+Rect noticeCell(const NoticeLayout& layout, std::size_t column) {
+    const int dot = layout.dotSize;
+    return Rect{layout.band.x + (noticeMarginX + static_cast<int>(column) * cellWidth) * dot,
+                layout.band.y + noticeMarginY * dot, cellWidth * dot, cellHeight * dot};
+}
+
 } // namespace zevra

@@ -1,7 +1,9 @@
 #pragma once
-// What a notice over the window's picture says, in the screen's font and in the columns the
-// band has: the letters the font lacks made readable, and a notice too long for its band cut
-// where it loses least.
+// A notice over the window's picture: where its band goes and what it says there, in the
+// screen's font and in the columns the band has (the letters the font lacks made readable, and
+// a notice too long for its band cut where it loses least).
+
+#include "presenters/presentation.hpp"
 
 #include <cstddef>
 #include <string>
@@ -21,5 +23,18 @@ std::string readableInFont(std::string_view utf8);
 // reason: "Permission denied") is never cut; with no room for it beside the verdict, the
 // verdict alone shows. A detail with no path is shortened from the left.
 std::string noticeToFit(const std::string& notice, std::size_t columns);
+
+// Where the notice goes over a picture shown at the target: a dark band across the picture's
+// bottom (never over the bars beside it), its text in the screen's font enlarged to dots of
+// dotSize pixels, as many columns as fit with a margin.
+struct NoticeLayout {
+    Rect band;
+    int dotSize = 2;
+    std::size_t columns = 1;
+    friend bool operator==(const NoticeLayout&, const NoticeLayout&) = default;
+};
+NoticeLayout noticeLayout(const Rect& target);
+// Where the notice's character in that column (from 0) stands: a cell of the font, enlarged.
+Rect noticeCell(const NoticeLayout& layout, std::size_t column);
 
 } // namespace zevra

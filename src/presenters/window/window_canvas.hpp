@@ -2,8 +2,10 @@
 // The window and what it shows: the screen at 4:3, crisp, with the typing cursor and a notice
 // over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
 
+#include "presenters/hit_test.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 #include "presenters/window/keypad.hpp"
+#include "presenters/window/window_place.hpp"
 #ifdef __linux__
 #include "presenters/window/page_toucher.hpp"
 #endif

@@ -4,6 +4,8 @@
 
 #include "platform/presenter.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/type_ahead.hpp"
+#include "presenters/typing_cursor.hpp"
 #include "presenters/window/window_canvas.hpp"
 #include "presenters/window/window_gamepads.hpp"
 #include "presenters/window/window_input.hpp"
