@@ -30,7 +30,8 @@ run_under() { # ulimit's OPTION and VALUE
     said="$(cat "$work/err")"
 }
 
-# Memory: the loader's refusal before the program (127), our "out of memory", or a whole game.
+# Memory: the loader's refusal before the program (127, or a loader that cannot start even
+# --version), our "out of memory", or a whole game.
 limit=2000
 played=0
 out_of_memory=0
@@ -42,7 +43,17 @@ while [ "$played" -lt 5 ] && [ "$limit" -lt 1048576 ]; do
     1) [ "$said" = "zevra: out of memory" ] || fail "at $limit KiB the start said: $said"
         out_of_memory=$((out_of_memory + 1)) ;;
     127) case "$said" in zevra*) fail "at $limit KiB status 127 with our line: $said" ;; esac ;;
-    *) fail "at $limit KiB the start ended with $status: $said" ;;
+    *)
+        # The dynamic loader itself may fall over when the limit leaves it just short of the
+        # program's thread-local storage (glibc's init_tls): then not even --version starts,
+        # and nothing of the program ran. Any other end is the program's, and a fault.
+        version=0
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        sh -c 'ulimit -v "$1"; exec "$2" --version' limit "$limit" "$zevra" >/dev/null 2>&1 ||
+            version=$?
+        [ "$version" -ne 0 ] ||
+            fail "at $limit KiB the start ended with $status, where --version runs: $said"
+        ;;
     esac
     limit=$((limit + limit / 200 + 20))
 done
