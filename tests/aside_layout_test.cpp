@@ -3,6 +3,7 @@
 // the game draws; its words in whole lines.
 #include "platform/screen.hpp"
 #include "presenters/window/aside_layout.hpp"
+#include "support/rects.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,16 +12,8 @@
 namespace zevra {
 namespace {
 
-bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
+using testing::inside;
+using testing::overlap;
 
 constexpr std::string_view coachLine = "Can still be won: 1,550 ways - 14 over 9 into 5";
 

@@ -5,6 +5,7 @@
 #include "platform/font.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 #include "presenters/window/keypad.hpp"
+#include "support/rects.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -15,16 +16,8 @@
 namespace zevra {
 namespace {
 
-bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
+using testing::inside;
+using testing::overlap;
 
 Point centre(const Rect& r) {
     return Point{r.x + r.width / 2, r.y + r.height / 2};
@@ -156,8 +149,9 @@ TEST(KeypadLayout, TypesThePagesKeysInItsOrder) {
     EXPECT_EQ(windowCodes, pageCodes);
 }
 
-std::vector<FocusItem> boardItems(bool withKeypad) {
-    const Rect picture = fitDisplayAspect(1280, 960);
+// The board's discs at that output size, hole N at N - 1.
+std::vector<FocusItem> discsAt(int width, int height) {
+    const Rect picture = fitDisplayAspect(width, height);
     std::vector<FocusItem> items;
     for (int hole = 1; hole <= 15; ++hole) {
         const ClickTarget disc{holeDiscTopLeft(hole),
@@ -167,6 +161,12 @@ std::vector<FocusItem> boardItems(bool withKeypad) {
                                {Key::typed(static_cast<char>('a' + hole))}};
         items.push_back(FocusItem{targetOnPicture(disc, picture), disc.keys});
     }
+    return items;
+}
+
+// The board's discs in a 1280 x 960 window, and the keypad's keys after them.
+std::vector<FocusItem> boardItems(bool withKeypad) {
+    std::vector<FocusItem> items = discsAt(1280, 960);
     if (withKeypad) {
         const KeypadLayout layout = keypadLayout(1280, 960);
         for (std::size_t i = 0; i < keypadKeyCount; ++i) {
@@ -210,21 +210,6 @@ TEST(GamepadFocus, KeepsItsPlaceByWhatItTypesElseStartsAtTheFirst) {
     EXPECT_EQ(focusedItem(items, std::vector<Key>{}), 0U);
     EXPECT_EQ(focusedItem(items, std::vector<Key>{Key::typed('z'), Key::typed('z')}), 0U);
     EXPECT_EQ(focusMoved(std::vector<FocusItem>{}, 0, Direction::down), 0U);
-}
-
-// The board's discs at that output size, hole N at N - 1.
-std::vector<FocusItem> discsAt(int width, int height) {
-    const Rect picture = fitDisplayAspect(width, height);
-    std::vector<FocusItem> items;
-    for (int hole = 1; hole <= 15; ++hole) {
-        const ClickTarget disc{holeDiscTopLeft(hole),
-                               holeDiscWidth,
-                               holeDiscHeight,
-                               true,
-                               {Key::typed(static_cast<char>('a' + hole))}};
-        items.push_back(FocusItem{targetOnPicture(disc, picture), disc.keys});
-    }
-    return items;
 }
 
 // Between the two discs below one (or above), however the pixels round at that size, the
