@@ -5,6 +5,7 @@
 #include "platform/font.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 #include "presenters/window/keypad.hpp"
+#include "support/page_tables.hpp"
 #include "support/rects.hpp"
 
 #include <algorithm>
@@ -128,15 +129,11 @@ TEST(KeypadLayout, APointTypesTheKeyItFallsOnAndNothingBesideTheKeys) {
     }
 }
 
-// The page's keypad (web/keypad.js) names each key and the code it types: the window's types
-// the same keys in the same order.
+// The page's keypad is made from the window's table as the web build writes it (each key's
+// label, name and code): it types the window's keys in the same order.
 TEST(KeypadLayout, TypesThePagesKeysInItsOrder) {
-    std::ifstream file(std::string(ZEVRA_WEB_DIR) + "/keypad.js");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string page = text.str();
-    // Each key is written ["NAME", [CODE, 0]...].
+    const std::string page = testing::pageTablesText();
+    // Each key is written ["LABEL", "NAME", [CODE, 0]].
     std::vector<int> pageCodes;
     const std::string before = "\", [";
     for (auto at = page.find(before); at != std::string::npos; at = page.find(before, at + 1)) {

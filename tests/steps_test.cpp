@@ -1,6 +1,7 @@
 // The game's list of steps against what is made from it elsewhere: the page's numbers for the
 // parts of a run, and the part each wait of the game belongs to.
 #include "core/game.hpp"
+#include "support/page_tables.hpp"
 #include "support/scenario.hpp"
 
 #include <fstream>
@@ -12,17 +13,17 @@
 namespace zevra {
 namespace {
 
-// The entries of the page's STEP object, in the order written: "name: number".
+// The entries of the page's parts of a run as the web build writes them, in order:
+// "name: number".
 std::vector<std::string> pageSteps() {
-    std::ifstream in(ZEVRA_WEB_DIR "/bridge.js");
-    EXPECT_TRUE(in) << "web/bridge.js is missing";
+    std::istringstream in(testing::pageTablesText());
     std::string line;
     while (std::getline(in, line)) {
-        if (line.starts_with("export const STEP = {")) {
+        if (line.starts_with("export const PHASES = {")) {
             break;
         }
     }
-    EXPECT_FALSE(line.empty()) << "web/bridge.js has no STEP";
+    EXPECT_FALSE(line.empty()) << "the page's tables have no PHASES";
     // "{ a: 0, b: 1 };" as "a: 0", "b: 1".
     std::vector<std::string> entries;
     std::istringstream body(line.substr(line.find('{') + 1, line.find('}') - line.find('{') - 1));

@@ -2,13 +2,15 @@
 // src/presenters/web/web_bridge.hpp; the calls the game makes into the page are page.js's
 // `zevraPage`. Until the game runs, keys and taps wait here, in order.
 
+import { PHASES } from "./game_tables.js";
+
 // The screen: 640 x 350 colour indices; the board's 15 holes.
 export const WIDTH = 640;
 export const HEIGHT = 350;
 export const HOLES = 15;
-// The parts of a run, numbered in the order of the game's list of steps (a unit test holds the
-// two together).
-export const STEP = { starting: 0, blankHole: 1, source: 2, destination: 3, replay: 4, ended: 5 };
+// The parts of a run, numbered in the order of the game's list of steps (made from it as the
+// page is built).
+export const STEP = PHASES;
 // Whether the game's pegs (bit n - 1 for hole n) hold one in that hole.
 export function holdsPeg(pegs, hole) { return ((pegs >>> (hole - 1)) & 1) === 1; }
 

@@ -1,18 +1,15 @@
 // The keypad for devices without a keyboard: each button types its key. Shown at first on a
 // device whose pointer is a finger (index.html decides before the first paint), and at the
 // first touch anywhere but on its own toggle.
+import { KEYPAD } from "./game_tables.js";
 import { onPress } from "./taps.js";
-
-const PAD = [["1", [49, 0]], ["2", [50, 0]], ["3", [51, 0]], ["4", [52, 0]], ["5", [53, 0]],
-             ["6", [54, 0]], ["7", [55, 0]], ["8", [56, 0]], ["9", [57, 0]], ["0", [48, 0]],
-             [".", [46, 0]], ["-", [45, 0]], ["Backspace", [8, 0], "\u232b"],
-             ["Clear", [27, 0]], ["Enter", [13, 0], "\u23ce"], ["Y", [89, 0]], ["N", [78, 0]]];
 
 // Fills the keypad's element with its keys; `typeKey` types one, `relayout` places it anew.
 export function createKeypad({ keypad, toggle, typeKey, relayout }) {
-  for (const [name, key, shown] of PAD) {
+  // The game's own keys, each showing what the table gives and named by its name.
+  for (const [shown, name, key] of KEYPAD) {
     const button = document.createElement("button");
-    button.textContent = shown || name;
+    button.textContent = shown;
     button.setAttribute("aria-label", name);
     onPress(button, (event) => {
       event.preventDefault();

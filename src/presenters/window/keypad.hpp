@@ -18,8 +18,14 @@
 namespace zevra {
 
 struct KeypadKey {
+    // What the key shows in the screen's font; where it is read out (a screen reader, voice
+    // control) its name, when that is longer ("Back" is "Backspace"); and the sign the page
+    // shows for it where the word would not be part of its name (UTF-8).
     std::string_view label;
     Key key;
+    std::string_view longName = {};
+    std::string_view pageSign = {};
+    constexpr std::string_view name() const { return longName.empty() ? label : longName; }
 };
 inline constexpr std::size_t keypadKeyCount = 17;
 // In the page's order: the digits, the point and the minus, the line's editing keys, the answers.
@@ -36,7 +42,7 @@ inline constexpr std::array<KeypadKey, keypadKeyCount> keypadKeys = {{
     {"0", Key::typed('0')},
     {".", Key::typed('.')},
     {"-", Key::typed('-')},
-    {"Back", keys::backspace},
+    {"Back", keys::backspace, "Backspace", "\u232b"},
     {"Clear", keys::escape},
     {"Enter", keys::enter},
     {"Y", Key::typed('Y')},

@@ -1,0 +1,59 @@
+// page_tables OUT.js: the page's copy of the game's own tables, as an ES module, made as the
+// page is built: the parts of a run numbered in the order of the game's list, and the keypad's
+// keys, so that the page writes neither again.
+#include "core/game.hpp"
+#include "presenters/window/keypad.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A JavaScript string of a label or a name (UTF-8, no control characters).
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace zevra;
+    if (argc != 2) {
+        std::fputs("usage: page_tables OUT.js\n", stderr);
+        return 2;
+    }
+    std::string text = "// Made as the page is built from the game's own tables "
+                       "(tools/page_tables.cpp): not to be edited.\n"
+                       "// The parts of a run, numbered in the order of the game's list.\n"
+                       "export const PHASES = {";
+    for (std::size_t phase = 0; phase < phaseCount; ++phase) {
+        text += std::string(phase == 0 ? " " : ", ") +
+                std::string(phaseName(static_cast<Phase>(phase))) + ": " + std::to_string(phase);
+    }
+    text += " };\n"
+            "// The keypad's keys: what each shows on the page, its name, and the key it types "
+            "[character, scan code].\n"
+            "export const KEYPAD = [\n";
+    for (const KeypadKey& key : keypadKeys) {
+        const std::string_view shown = key.pageSign.empty() ? key.label : key.pageSign;
+        text += "  [" + quoted(shown) + ", " + quoted(key.name()) + ", [" +
+                std::to_string(static_cast<int>(key.key.character)) + ", 0]],\n";
+    }
+    text += "];\n";
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "page_tables: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
