@@ -1,7 +1,6 @@
 #include "presenters/file_writer.hpp"
 
 #include "platform/program_exit.hpp"
-#include "presenters/stop_signals.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -10,14 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #ifndef _WIN32
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <pthread.h>
-#include <sys/file.h>
 #include <system_error>
-#include <thread>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,12 +61,6 @@ std::string windowsErrorText(DWORD error) {
     return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
 #else
-// A folder's file system has no hard links (exFAT and FAT on a memory card, many FUSE ones).
-bool linksRefused(int error) {
-    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
-           error == EMLINK;
-}
-
 // Puts the finished temporary in place under path only where no file is there: by a hard link
 // where the file system has them, else by a rename that replaces nothing, else by claiming the
 // name with O_EXCL and renaming the file over the claim (a reader may see it empty a moment).
@@ -140,7 +126,12 @@ int makeFreshFile(const std::string& folder, std::string& name) {
 #endif
 }
 
-// A fresh name of our own in the folder, for a file about to be made there.
+[[noreturn]] void nameTaken(const std::string& path) {
+    throw FileNameTaken(exitStatus::error, "cannot write " + path + ": a file of that name exists");
+}
+
+} // namespace
+
 std::string freshName(const std::string& folder) {
     std::string name;
     const int fd = makeFreshFile(folder, name);
@@ -152,11 +143,12 @@ std::string freshName(const std::string& folder) {
     return name;
 }
 
-[[noreturn]] void nameTaken(const std::string& path) {
-    throw FileNameTaken(exitStatus::error, "cannot write " + path + ": a file of that name exists");
+#ifndef _WIN32
+bool linksRefused(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EMLINK;
 }
-
-} // namespace
+#endif
 
 #ifdef _WIN32
 std::wstring wide(const std::string& name) {
@@ -311,182 +303,6 @@ void writeFileWhole(const std::string& path, const std::string& contents, Existi
     TemporaryFile file(path);
     file.write(contents.data(), contents.size());
     file.putInPlace(existing);
-}
-
-namespace {
-
-#ifndef _WIN32
-// Says once, after a second of waiting, what a wait is for, from a thread of its own while the
-// caller blocks; nothing is said when the wait ends sooner.
-class WaitNotice {
-public:
-    explicit WaitNotice(std::string line) : line_(std::move(line)) {
-        // The stop signals go to the waiting thread, whose wait they end.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &before);
-        try {
-            teller_ = std::thread([this] {
-                std::unique_lock<std::mutex> held(mutex_);
-                if (!ended_.wait_for(held, std::chrono::seconds(1), [this] { return over_; })) {
-                    [[maybe_unused]] const ssize_t told =
-                        ::write(STDERR_FILENO, line_.data(), line_.size());
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the wait goes on without its notice.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
-    WaitNotice(const WaitNotice&) = delete;
-    WaitNotice& operator=(const WaitNotice&) = delete;
-    ~WaitNotice() {
-        {
-            const std::lock_guard<std::mutex> held(mutex_);
-            over_ = true;
-        }
-        ended_.notify_one();
-        if (teller_.joinable()) {
-            teller_.join();
-        }
-    }
-
-private:
-    std::string line_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool over_ = false;
-    std::thread teller_;
-};
-#endif
-
-} // namespace
-
-FolderLock::FolderLock(const std::string& folder, const std::string& waitingTo) {
-#ifndef _WIN32
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        return;
-    }
-    std::string named = folder.empty() ? "." : folder;
-    if (named.size() > 1 && named.back() == '/') {
-        named.pop_back();
-    }
-    const WaitNotice notice(messageLine("the folder " + named +
-                                        " is locked by another program; waiting to " + waitingTo));
-    // A stop signal ends the wait: the run's last dump goes in without the lock rather than
-    // never, behind another run that holds it and does not go on.
-    while (stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-#else
-    (void)folder;
-    (void)waitingTo;
-#endif
-}
-
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-namespace {
-
-#ifndef _WIN32
-// A copy of the file under a fresh name of its own in the folder, with its mode and times,
-// where the file system has no hard links: gives its name, or "" when it was not made.
-std::string keptCopy(const std::string& path) {
-    const int from = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (from < 0 || ::fstat(from, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (from >= 0) {
-            ::close(from);
-        }
-        return "";
-    }
-    std::string copy = folderPart(path) + ".zevra-XXXXXX";
-    const int to = ::mkstemp(copy.data());
-    bool whole = to >= 0;
-    char buffer[65536];
-    while (whole) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            whole = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; whole && done < got;) {
-            const ssize_t written =
-                ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-            whole = written > 0 || (written < 0 && errno == EINTR);
-            done += written > 0 ? written : 0;
-        }
-    }
-    ::close(from);
-    if (to >= 0) {
-        const struct timespec times[2] = {status.st_atim, status.st_mtim};
-        whole = whole && ::fchmod(to, status.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-        // On the disk before it may be put back in the earlier file's place.
-        whole = whole && (::fsync(to) == 0 || errno == EINVAL);
-        whole = ::close(to) == 0 && whole;
-    }
-    if (!whole) {
-        if (to >= 0) {
-            ::unlink(copy.c_str());
-        }
-        return "";
-    }
-    return copy;
-}
-#endif
-
-} // namespace
-
-EarlierFile::EarlierFile(const std::string& path) : path_(path) {
-    std::string kept = freshName(folderPart(path));
-#ifdef _WIN32
-    bool linked = !kept.empty() && CreateHardLinkW(wide(kept).c_str(), wide(path).c_str(), nullptr);
-    absent_ = !linked && GetLastError() == ERROR_FILE_NOT_FOUND;
-    // A file system without hard links (FAT, exFAT): a copy, which keeps the file's times.
-    if (!linked && !absent_ && !kept.empty()) {
-        linked = CopyFileW(wide(path).c_str(), wide(kept).c_str(), TRUE) != 0;
-    }
-#else
-    bool linked = !kept.empty() && ::link(path.c_str(), kept.c_str()) == 0;
-    absent_ = !linked && errno == ENOENT;
-    if (!linked && !absent_ && !kept.empty() && linksRefused(errno)) {
-        kept = keptCopy(path);
-        linked = !kept.empty();
-    }
-#endif
-    if (linked) {
-        kept_ = std::move(kept);
-    }
-}
-
-EarlierFile::~EarlierFile() {
-    if (!kept_.empty()) {
-        removeFile(kept_);
-    }
-}
-
-void EarlierFile::putBack() {
-    if (absent_) {
-        removeFile(path_);
-    } else if (!kept_.empty()) {
-#ifdef _WIN32
-        const bool back =
-            MoveFileExW(wide(kept_).c_str(), wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-        const bool back = ::rename(kept_.c_str(), path_.c_str()) == 0;
-#endif
-        if (back) {
-            kept_.clear();
-        }
-    }
 }
 
 } // namespace zevra

@@ -42,6 +42,15 @@ std::string folderPart(const std::string& path);
 // Removes a file of ours; gives whether it is gone.
 bool removeFile(const std::string& path);
 
+// A fresh name of our own in the folder, for a file about to be made there ("" when none can be
+// had).
+std::string freshName(const std::string& folder);
+#ifndef _WIN32
+// Whether an error says the folder's file system has no hard links (exFAT and FAT on a memory
+// card, many FUSE ones).
+bool linksRefused(int error);
+#endif
+
 // A file being written under a temporary name beside its final one; removed unless it is
 // put in place. Each failure throws the error that ends the program (cannotWrite).
 class TemporaryFile {
@@ -65,40 +74,6 @@ private:
     std::string path_;
     std::string temporary_;
     int fd_ = -1;
-};
-
-// Held while a pair is put in place: a second run of ours that writes into the same folder
-// waits, so that the pairs of two runs are put in place one after the other. A folder that
-// cannot be opened for the lock is written without it. A wait of more than a second is told on
-// the standard error, once, in a line that names the folder and what waits ("write
-// shot.png and shot.txt"); a stop signal ends the wait.
-class FolderLock {
-public:
-    FolderLock(const std::string& folder, const std::string& waitingTo);
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
-
-private:
-    int fd_ = -1;
-};
-
-// The file a pair's first file replaces, kept under a second name of its own until the pair
-// is whole, so that when the second cannot be put in place the first is put back as it was.
-class EarlierFile {
-public:
-    explicit EarlierFile(const std::string& path);
-    EarlierFile(const EarlierFile&) = delete;
-    EarlierFile& operator=(const EarlierFile&) = delete;
-    ~EarlierFile();
-
-    // The earlier file back in its place, or the name free again when there was none.
-    void putBack();
-
-private:
-    std::string path_;
-    std::string kept_;
-    bool absent_ = false;
 };
 
 // Writes a whole file through a temporary in the same folder; a failure throws the error that

@@ -1,6 +1,7 @@
 #include "presenters/screen_dump.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/file_pair.hpp"
 #include "presenters/file_writer.hpp"
 
 #include <cerrno>
