@@ -72,9 +72,6 @@ std::variant<Options, OptionsError> parseOptions(std::span<const std::string_vie
 // What the window is asked for: the window's settings as its options left them, the defaults
 // of what was not given. The key script to play back is the caller's to read.
 WindowSettings windowSettingsFor(const Options& options);
-// The help's and the Windows README's lines on playing without a keyboard: the keypad's keys
-// and the gamepad's buttons, from their tables.
-std::string withoutAKeyboardText();
 std::string usageText();
 std::string versionText();
 

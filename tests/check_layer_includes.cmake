@@ -22,6 +22,7 @@ set(allowed_top ${folders})
 set(not_for_options.hpp web_main.cpp)
 set(not_for_version.hpp web_main.cpp)
 set(not_for_program_setup.hpp web_main.cpp)
+set(not_for_help_text.hpp web_main.cpp)
 
 set(presenter_rooms window web headless)
 

@@ -1,3 +1,4 @@
+#include "help_text.hpp"
 #include "options.hpp"
 #include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/keypad.hpp"
