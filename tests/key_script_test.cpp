@@ -249,6 +249,7 @@ TEST(FailingChecks, ShowTheGamesValuesByName) {
         {::testing::PrintToString(FocusItem{Rect{0, 0, 40, 30}, {Key::typed('7')}}),
          "40x30 at (0, 0) typing \"7\""},
         {::testing::PrintToString(Direction::left), "left"},
+        {::testing::PrintToString(GamepadDocRow{"B", "Backspace"}), "\"B\": \"Backspace\""},
         {::testing::PrintToString(Step::askSourceHole), "askSourceHole"},
         {::testing::PrintToString(Phase::replay), "replay"},
     };

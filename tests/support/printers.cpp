@@ -68,4 +68,8 @@ void PrintTo(Direction direction, std::ostream* out) {
     *out << names.at(static_cast<std::size_t>(direction));
 }
 
+void PrintTo(const GamepadDocRow& row, std::ostream* out) {
+    *out << '"' << row.name << "\": \"" << row.does << '"';
+}
+
 } // namespace zevra

@@ -7,6 +7,7 @@
 #include "platform/presenter.hpp"
 #include "platform/screen.hpp"
 #include "presenters/presentation.hpp"
+#include "presenters/window/gamepad_buttons.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 
 #include <ostream>
@@ -20,5 +21,6 @@ void PrintTo(const Rect& rect, std::ostream* out);
 void PrintTo(const ClickTarget& target, std::ostream* out);
 void PrintTo(const FocusItem& item, std::ostream* out);
 void PrintTo(Direction direction, std::ostream* out);
+void PrintTo(const GamepadDocRow& row, std::ostream* out);
 
 } // namespace zevra
