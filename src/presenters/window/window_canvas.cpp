@@ -114,66 +114,22 @@ SdlVideo::SdlVideo() {
     x11::onDisplayLost(displayLost);
 }
 
+// The window's start, step by step: a display that shows something, the window made hidden
+// where it is to open, the pictures it draws with, its icon and least size, its size at the
+// desktop's density, the map asked for, and the fresh surface's pages touched.
 WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
     errno = 0;
-    // Without a display SDL falls back to drivers that show nothing; a player would face an
-    // invisible game. They are used only when asked for by name.
-    const std::string driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
-        throw ProgramExit(exitStatus::usage,
-                          "zevra: no display available (no X11 or Wayland); try --headless");
-    }
+    const std::string driver = driverThatShows();
     // The window opens whole on one monitor, the one under the pointer, else the primary.
-    // Full screen opens as a borderless window over the whole monitor, so that nothing
-    // decorated shows while the window manager makes it full screen.
     const int display = startDisplay();
-    SDL_Rect bounds{0, 0, assumedDesktop.width, assumedDesktop.height};
-    SDL_GetDisplayBounds(display, &bounds);
-    // A window goes where it fits the usable area by its inside alone; the frame, once known,
-    // may move it.
-    Rect placed = settings.fullScreen ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
-                                      : placeWindow(scale_, usableArea(display), Decorations{});
     // On X11 a start in full screen is the window's own state as it maps: SDL's way there
     // waits for the window manager after the window shows (see window_x11.hpp), and nothing
     // of the window shows meanwhile but its place.
     const bool fullScreenByState = settings.fullScreen && driver == "x11";
-    // Hidden until the renderer is made: making it may replace the window with another.
-    const Uint32 flags =
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-        (settings.fullScreen ? Uint32{SDL_WINDOW_BORDERLESS} : 0U) |
-        (settings.fullScreen && !fullScreenByState ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
-    window_.reset(
-        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
-    if (window_ == nullptr) {
-        noDisplay(SDL_GetError());
-    }
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (renderer_ == nullptr) {
-        noDisplay(SDL_GetError());
-    }
-    // The pictures in the window's own format where it has the frame's layout (X's 24-bit
-    // visual is one): SDL then copies and scales them as they are, with no conversion.
-    if (SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_RGB888) {
-        pictureFormat_ = SDL_PIXELFORMAT_RGB888;
-    }
-    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), pictureFormat_,
-                                           SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
-    if (screenTexture_ == nullptr) {
-        noDisplay(SDL_GetError());
-    }
-    SDL_SetTextureBlendMode(screenTexture_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
-    SDL_RendererInfo info{};
-    softwareRenderer_ =
-        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
-    // SDL only reads the pixels; its interface is not const-correct.
-    if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
-            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)}) {
-        SDL_SetWindowIcon(window_.get(), icon.get());
-    }
-    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
+    Rect placed = startPlace(display, settings.fullScreen);
+    createHidden(placed, settings.fullScreen, fullScreenByState);
+    createPictures();
+    dress();
     // The desktop's density is read through the window's own connection, once it has one; a
     // window not yet mapped takes its size at that density for free.
     density_ = x11::desktopDensity(window_.get());
@@ -188,12 +144,89 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     // picture is presented (showWindow).
     x11::requestMap(window_.get());
     toShow_ = StartPlace{display, placed, settings.fullScreen, fullScreenByState};
+    touchSurfaceWhileMapping(fullScreenByState);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    }
+}
+
+// Without a display SDL falls back to drivers that show nothing; a player would face an
+// invisible game. They are used only when asked for by name.
+std::string WindowCanvas::driverThatShows() {
+    std::string driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+        throw ProgramExit(exitStatus::usage,
+                          "zevra: no display available (no X11 or Wayland); try --headless");
+    }
+    return driver;
+}
+
+// Full screen opens as a borderless window over the whole monitor, so that nothing decorated
+// shows while the window manager makes it full screen; a window goes where it fits the usable
+// area by its inside alone, and the frame, once known, may move it.
+Rect WindowCanvas::startPlace(int display, bool fullScreen) const {
+    SDL_Rect bounds{0, 0, assumedDesktop.width, assumedDesktop.height};
+    SDL_GetDisplayBounds(display, &bounds);
+    return fullScreen ? Rect{bounds.x, bounds.y, bounds.w, bounds.h}
+                      : placeWindow(scale_, usableArea(display), Decorations{});
+}
+
+// Hidden until the renderer is made: making it may replace the window with another.
+void WindowCanvas::createHidden(const Rect& placed, bool fullScreen, bool fullScreenByState) {
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+        (fullScreen ? Uint32{SDL_WINDOW_BORDERLESS} : 0U) |
+        (fullScreen && !fullScreenByState ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+    window_.reset(
+        SDL_CreateWindow(windowTitle, placed.x, placed.y, placed.width, placed.height, flags));
+    if (window_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (renderer_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+}
+
+// The screen's texture, in the window's own format where it has the frame's layout (X's
+// 24-bit visual is one): SDL then copies and scales the pictures as they are, with no
+// conversion.
+void WindowCanvas::createPictures() {
+    if (SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_RGB888) {
+        pictureFormat_ = SDL_PIXELFORMAT_RGB888;
+    }
+    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), pictureFormat_,
+                                           SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
+    if (screenTexture_ == nullptr) {
+        noDisplay(SDL_GetError());
+    }
+    SDL_SetTextureBlendMode(screenTexture_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
+    SDL_RendererInfo info{};
+    softwareRenderer_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
+}
+
+// The game's icon and the smallest size a picture can be read at.
+void WindowCanvas::dress() {
+    // SDL only reads the pixels; its interface is not const-correct.
+    if (const SdlSurfaceOwner icon{SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(windowIconRgba), windowIconSize, windowIconSize, 32,
+            windowIconSize * 4, SDL_PIXELFORMAT_RGBA32)}) {
+        SDL_SetWindowIcon(window_.get(), icon.get());
+    }
+    SDL_SetWindowMinimumSize(window_.get(), smallestWindowWidth, smallestWindowHeight);
+}
+
+// The software renderer draws into the window's surface, fresh shared memory of the monitor's
+// size in full screen: its pages are touched while the window maps and the first picture's
+// enlargement is made, since the first picture would otherwise wait 5 to 7 ms on them. A start
+// in a window may change its size as it is placed, which makes a new surface: there the first
+// picture pays.
+void WindowCanvas::touchSurfaceWhileMapping([[maybe_unused]] bool fullScreenByState) {
 #ifdef __linux__
-    // The software renderer draws into the window's surface, fresh shared memory of the
-    // monitor's size in full screen: its pages are touched while the window maps and the first
-    // picture's enlargement is made, since the first picture would otherwise wait 5 to 7 ms on
-    // them. A start in a window may change its size as it is placed, which makes a new
-    // surface: there the first picture pays.
     if (softwareRenderer_ && fullScreenByState) {
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
             surfaceTouch_ =
@@ -201,10 +234,6 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
         }
     }
 #endif
-    SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        frameTime_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
-    }
 }
 
 // The window shown as its first picture is presented, once mapped, and placed whole on the

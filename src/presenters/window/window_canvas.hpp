@@ -82,6 +82,12 @@ private:
     using Clock = std::chrono::steady_clock;
 
     static int startDisplay();
+    static std::string driverThatShows();
+    Rect startPlace(int display, bool fullScreen) const;
+    void createHidden(const Rect& placed, bool fullScreen, bool fullScreenByState);
+    void createPictures();
+    void dress();
+    void touchSurfaceWhileMapping(bool fullScreenByState);
     Rect usableArea(int display) const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
