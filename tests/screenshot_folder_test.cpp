@@ -1,6 +1,6 @@
 // Where F12 puts a screenshot: the folder asked for, else the desktop's Pictures folder as the
 // environment and user-dirs.dirs name it, else ~/Pictures, else the working folder.
-#include "presenters/screen_dump.hpp"
+#include "presenters/window/screenshot.hpp"
 
 #include <cstdlib>
 #include <filesystem>

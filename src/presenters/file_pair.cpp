@@ -202,4 +202,47 @@ void EarlierFile::putBack() {
     }
 }
 
+namespace {
+
+// A folder where a file of the pair is to go: refused before either is put in place, so that
+// it cannot fail the second alone.
+void refuseFolderAt(const std::string& path) {
+#ifdef _WIN32
+    const bool folder = isFolder(path);
+#else
+    struct stat status {};
+    const bool folder = ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
+    if (folder) {
+        cannotWrite(path, std::strerror(EISDIR));
+    }
+}
+
+} // namespace
+
+void putPairInPlace(TemporaryFile& first, TemporaryFile& second, ExistingFile existing) {
+    refuseFolderAt(first.path());
+    refuseFolderAt(second.path());
+    const FolderLock lock(folderPart(first.path()),
+                          "write " + first.path() + " and " + second.path());
+    if (existing == ExistingFile::keep) {
+        first.putInPlace(existing);
+        try {
+            second.putInPlace(existing);
+        } catch (const ProgramExit&) {
+            removeFile(first.path());
+            throw;
+        }
+        return;
+    }
+    EarlierFile earlier(first.path());
+    first.putInPlace(existing);
+    try {
+        second.putInPlace(existing);
+    } catch (const ProgramExit&) {
+        earlier.putBack();
+        throw;
+    }
+}
+
 } // namespace zevra

@@ -2,6 +2,8 @@
 // A pair of files (a dump's picture and text) put in place whole or not at all: the folder's
 // lock held meanwhile, and the file the first replaces kept until the second is in place.
 
+#include "presenters/file_writer.hpp"
+
 #include <string>
 
 namespace zevra {
@@ -39,5 +41,10 @@ private:
     std::string kept_;
     bool absent_ = false;
 };
+
+// Two finished files put in place as one: neither where a folder stands in the way, the
+// folder's lock held meanwhile, and, when the second cannot go in, the first taken back out
+// (with keep) or the file it replaced put back as it was.
+void putPairInPlace(TemporaryFile& first, TemporaryFile& second, ExistingFile existing);
 
 } // namespace zevra

@@ -2,16 +2,9 @@
 
 #include "platform/program_exit.hpp"
 #include "presenters/file_pair.hpp"
-#include "presenters/file_writer.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <png.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace zevra {
@@ -142,56 +135,6 @@ void writeScreenPng(const std::string& path, const Screen& screen, ExistingFile 
     writePng(path, screenImage(screen), existing);
 }
 
-std::string screenshotFolder(const std::string& asked) {
-    if (!asked.empty()) {
-        return asked;
-    }
-#ifdef _WIN32
-    // The user's Pictures folder, else the working folder. The profile's name is read in
-    // UTF-16: a user's name need not be in any code page.
-    const wchar_t* profile = ::_wgetenv(L"USERPROFILE");
-    if (profile != nullptr && *profile != L'\0') {
-        const std::string pictures = nameOf(std::filesystem::path(profile)) + "\\Pictures";
-        if (isFolder(pictures)) {
-            return pictures;
-        }
-    }
-    return "";
-#else
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures != nullptr && isFolder(pictures)) {
-        return pictures;
-    }
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable != nullptr ? homeVariable : "";
-    if (!home.empty()) {
-        // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
-        const char* configVariable = std::getenv("XDG_CONFIG_HOME");
-        const std::string config = configVariable != nullptr && *configVariable != '\0'
-                                       ? configVariable
-                                       : home + "/.config";
-        std::ifstream dirs(config + "/user-dirs.dirs");
-        std::string line;
-        const std::string key = "XDG_PICTURES_DIR=\"";
-        while (std::getline(dirs, line)) {
-            if (line.starts_with(key) && line.ends_with('"')) {
-                std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
-                if (folder.starts_with("$HOME")) {
-                    folder = home + folder.substr(5);
-                }
-                if (isFolder(folder)) {
-                    return folder;
-                }
-            }
-        }
-        if (isFolder(home + "/Pictures")) {
-            return home + "/Pictures";
-        }
-    }
-    return "";
-#endif
-}
-
 std::string screenText(const Screen& screen) {
     std::string text;
     text.reserve(static_cast<std::size_t>(textRows) * (textColumns + 1));
@@ -208,24 +151,6 @@ void writeScreenText(const std::string& path, const Screen& screen) {
     writeFileWhole(path, screenText(screen));
 }
 
-namespace {
-
-// A folder where a file of the pair is to go: refused before either is put in place, so that
-// it cannot fail the second alone.
-void refuseFolderAt(const std::string& path) {
-#ifdef _WIN32
-    const bool folder = isFolder(path);
-#else
-    struct stat status {};
-    const bool folder = ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-#endif
-    if (folder) {
-        cannotWrite(path, std::strerror(EISDIR));
-    }
-}
-
-} // namespace
-
 void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile existing) {
     // Both whole before either is put in place: a failure leaves the pair of an earlier run
     // as it was, never a new picture beside an old text.
@@ -236,27 +161,7 @@ void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile
     text.write(cells.data(), cells.size());
     picture.finish();
     text.finish();
-    refuseFolderAt(picture.path());
-    refuseFolderAt(text.path());
-    const FolderLock lock(folderPart(path), "write " + picture.path() + " and " + text.path());
-    if (existing == ExistingFile::keep) {
-        picture.putInPlace(existing);
-        try {
-            text.putInPlace(existing);
-        } catch (const ProgramExit&) {
-            removeFile(picture.path());
-            throw;
-        }
-        return;
-    }
-    EarlierFile earlier(picture.path());
-    picture.putInPlace(existing);
-    try {
-        text.putInPlace(existing);
-    } catch (const ProgramExit&) {
-        earlier.putBack();
-        throw;
-    }
+    putPairInPlace(picture, text, existing);
 }
 
 std::string writeRgbPngUnderFreeName(const RgbPicture& picture,

@@ -41,9 +41,4 @@ struct RgbPicture {
 std::string writeRgbPngUnderFreeName(const RgbPicture& picture,
                                      const std::function<std::string()>& freeName);
 
-// Where screenshots go: the folder asked for, else the desktop's pictures folder
-// ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the
-// working folder ("").
-std::string screenshotFolder(const std::string& asked);
-
 } // namespace zevra

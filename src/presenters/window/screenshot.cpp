@@ -3,7 +3,9 @@
 #include "platform/program_exit.hpp"
 #include "presenters/file_writer.hpp"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 
@@ -87,6 +89,56 @@ std::string saveScreenshot(const std::string& askedFolder,
     } catch (const std::exception& error) {
         return failed(error.what());
     }
+}
+
+std::string screenshotFolder(const std::string& asked) {
+    if (!asked.empty()) {
+        return asked;
+    }
+#ifdef _WIN32
+    // The user's Pictures folder, else the working folder. The profile's name is read in
+    // UTF-16: a user's name need not be in any code page.
+    const wchar_t* profile = ::_wgetenv(L"USERPROFILE");
+    if (profile != nullptr && *profile != L'\0') {
+        const std::string pictures = nameOf(std::filesystem::path(profile)) + "\\Pictures";
+        if (isFolder(pictures)) {
+            return pictures;
+        }
+    }
+    return "";
+#else
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    if (pictures != nullptr && isFolder(pictures)) {
+        return pictures;
+    }
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable != nullptr ? homeVariable : "";
+    if (!home.empty()) {
+        // user-dirs.dirs holds lines such as XDG_PICTURES_DIR="$HOME/Pictures".
+        const char* configVariable = std::getenv("XDG_CONFIG_HOME");
+        const std::string config = configVariable != nullptr && *configVariable != '\0'
+                                       ? configVariable
+                                       : home + "/.config";
+        std::ifstream dirs(config + "/user-dirs.dirs");
+        std::string line;
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        while (std::getline(dirs, line)) {
+            if (line.starts_with(key) && line.ends_with('"')) {
+                std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
+                if (folder.starts_with("$HOME")) {
+                    folder = home + folder.substr(5);
+                }
+                if (isFolder(folder)) {
+                    return folder;
+                }
+            }
+        }
+        if (isFolder(home + "/Pictures")) {
+            return home + "/Pictures";
+        }
+    }
+    return "";
+#endif
 }
 
 } // namespace zevra

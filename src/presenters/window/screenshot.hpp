@@ -24,4 +24,9 @@ std::string freeScreenshotName(const std::string& folder, const std::string& sta
 std::string saveScreenshot(const std::string& askedFolder,
                            const std::function<RgbPicture()>& pictureAsSeen);
 
+// Where screenshots go: the folder asked for, else the desktop's pictures folder
+// ($XDG_PICTURES_DIR, then ~/.config/user-dirs.dirs), else ~/Pictures when it exists, else the
+// working folder ("").
+std::string screenshotFolder(const std::string& asked);
+
 } // namespace zevra
