@@ -42,6 +42,12 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
         return run("--headless --dump shot", "5\n0\nn",
                    "ulimit -v " + std::to_string(kilobytes) + "; ");
     };
+    // The dynamic loader itself may fall over when the limit leaves it just short of the
+    // program's thread-local storage (glibc's init_tls): then not even --version starts, and
+    // nothing of the program ran. Any other end is the program's.
+    auto loaderFellOver = [this](int kilobytes) {
+        return run("--version", "", "ulimit -v " + std::to_string(kilobytes) + "; ").status != 0;
+    };
     int lowest = 1024;
     while (lowest < 64 * 1024 && runUnder(lowest).status == 127) {
         lowest += 100;
@@ -56,8 +62,10 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
         } else if (r.status == 1) {
             ++outOfMemory;
             EXPECT_EQ(r.err, "zevra: out of memory\n") << limit << " KiB";
+        } else if (r.status != 127) {
+            EXPECT_TRUE(loaderFellOver(limit))
+                << limit << " KiB: status " << r.status << " where --version runs: " << r.err;
         } else {
-            EXPECT_EQ(r.status, 127) << limit << " KiB: " << r.err;
             EXPECT_FALSE(r.err.starts_with("zevra")) << limit << " KiB: " << r.err;
         }
     }
@@ -82,8 +90,9 @@ TEST_F(CliTest, NoMemoryLimitEndsInAnAbort) {
             ++noDisplay;
             EXPECT_TRUE(r.err.starts_with("zevra: no display available"))
                 << limit << " KiB: " << r.err;
-        } else {
-            EXPECT_EQ(r.status, 127) << limit << " KiB: " << r.err;
+        } else if (r.status != 127) {
+            EXPECT_TRUE(loaderFellOver(limit))
+                << limit << " KiB: status " << r.status << " where --version runs: " << r.err;
         }
     }
     EXPECT_EQ(noDisplay, 5) << "no limit was enough to look for a display";
