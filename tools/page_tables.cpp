@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
     }
     text += " };\n"
             "// The keypad's keys: what each shows on the page, its name, and the key it types "
-            "[character, scan code].\n"
+            "[character, 0], as the page's keyboard types it.\n"
             "export const KEYPAD = [\n";
+    // Every key of the keypad is a character's (its scan code is the keyboard's, which the page
+    // does not type).
     for (const KeypadKey& key : keypadKeys) {
         const std::string_view shown = key.pageSign.empty() ? key.label : key.pageSign;
         text += "  [" + quoted(shown) + ", " + quoted(key.name()) + ", [" +

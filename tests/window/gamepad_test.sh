@@ -26,12 +26,18 @@ wait_until test -e "$work/ready" || fail "the gamepad did not reach the replay q
     "$(cat "$work/game.err")"
 "$probe" keypad "$window" shown || fail "the gamepad did not show the keypad"
 # The hint of the buttons went once the gamepad typed.
-if "$probe" gamepad-hint "$window" >"$work/hint"; then
-    fail "the gamepad's hint still shows at the replay question: $(cat "$work/hint")"
-fi
-# The won game, with the highlight over the picture (on the replay question's <Y>).
-"$probe" match-picture "$window" "$work/won.png" "${ZEVRA_GAMEPAD_SHOT:-$work/gamepad.png}" &&
-    fail "the highlight does not show over the won game"
+# The probe says 1 for "not there" and 2 when it could not look: only 1 will do.
+hint=0
+"$probe" gamepad-hint "$window" >"$work/hint" || hint=$?
+[ "$hint" -eq 1 ] ||
+    fail "the gamepad's hint at the replay question (probe status $hint): $(cat "$work/hint")"
+# The won game, with the highlight over the picture (on the replay question's <Y>): the
+# picture matches but for the highlight, so the probe says 1 (not the picture), never 2.
+highlight=0
+"$probe" match-picture "$window" "$work/won.png" "${ZEVRA_GAMEPAD_SHOT:-$work/gamepad.png}" \
+    >"$work/highlight" || highlight=$?
+[ "$highlight" -eq 1 ] ||
+    fail "the highlight over the won game (probe status $highlight): $(cat "$work/highlight")"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F12
 shot_saved() { ls "$work"/shots/zevra-*.png >/dev/null 2>&1; }
