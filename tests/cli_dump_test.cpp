@@ -544,6 +544,24 @@ TEST_F(CliTest, WhereHardLinksAreRefusedTheEarlierPictureComesBackWhole) {
     }
 }
 
+// Where the earlier picture can be neither linked nor copied, the pair is not begun: a failure
+// of the text could not be undone, so the player's pair stays as it was and the run says why.
+TEST_F(CliTest, ADumpThatCannotKeepTheEarlierPictureLeavesThePairAsItWas) {
+    std::ofstream(dir / "shot.png") << "an earlier run's picture";
+    std::ofstream(dir / "shot.txt") << "an earlier run's text";
+    const ProgramRun r = run("--headless --dump shot", "5\n0\nn",
+                             "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=link "
+                             "-e inject=link:error=EACCES ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zevra: cannot write shot.png: Permission denied\n");
+    EXPECT_EQ(slurp(dir / "shot.png"), "an earlier run's picture");
+    EXPECT_EQ(slurp(dir / "shot.txt"), "an earlier run's text");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
+            << "left " << entry.path();
+    }
+}
+
 // Frames' names sort in the frames' order, so a listing shows them as they came; past the
 // largest the names' digits can number, the run ends with a message instead of a name that
 // would sort among the first (10000 between 1000 and 1001).

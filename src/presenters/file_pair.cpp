@@ -168,15 +168,20 @@ EarlierFile::EarlierFile(const std::string& path) : path_(path) {
         linked = CopyFileW(wide(path).c_str(), wide(kept).c_str(), TRUE) != 0;
     }
 #else
+    errno = 0;
     bool linked = !kept.empty() && ::link(path.c_str(), kept.c_str()) == 0;
     absent_ = !linked && errno == ENOENT;
+    whyNotKept_ = errno;
     if (!linked && !absent_ && !kept.empty() && linksRefused(errno)) {
         kept = keptCopy(path);
         linked = !kept.empty();
+        whyNotKept_ = errno;
     }
 #endif
     if (linked) {
         kept_ = std::move(kept);
+    } else if (whyNotKept_ == 0) {
+        whyNotKept_ = EIO;
     }
 }
 
@@ -196,9 +201,9 @@ void EarlierFile::putBack() {
 #else
         const bool back = ::rename(kept_.c_str(), path_.c_str()) == 0;
 #endif
-        if (back) {
-            kept_.clear();
-        }
+        // Not put back, the copy is the earlier file's only one: it stays where it is.
+        static_cast<void>(back);
+        kept_.clear();
     }
 }
 
@@ -236,6 +241,11 @@ void putPairInPlace(TemporaryFile& first, TemporaryFile& second, ExistingFile ex
         return;
     }
     EarlierFile earlier(first.path());
+    // With no way to put the earlier file back, the pair is not begun: the player's pair stays
+    // as it was, and the failure is told.
+    if (!earlier.canPutBack()) {
+        cannotWrite(first.path(), std::strerror(earlier.whyNotKept()));
+    }
     first.putInPlace(existing);
     try {
         second.putInPlace(existing);

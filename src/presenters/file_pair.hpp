@@ -33,13 +33,19 @@ public:
     EarlierFile& operator=(const EarlierFile&) = delete;
     ~EarlierFile();
 
-    // The earlier file back in its place, or the name free again when there was none.
+    // The earlier file back in its place, or the name free again when there was none. Where it
+    // cannot be put back, the kept copy stays under its own name, never removed.
     void putBack();
+    // Whether it could be put back: there was none, or it is kept; else why it could not be
+    // kept (an error number).
+    bool canPutBack() const { return absent_ || !kept_.empty(); }
+    int whyNotKept() const { return whyNotKept_; }
 
 private:
     std::string path_;
     std::string kept_;
     bool absent_ = false;
+    int whyNotKept_ = 0;
 };
 
 // Two finished files put in place as one: neither where a folder stands in the way, the
