@@ -5,8 +5,9 @@
 const HIDDEN_FRAME_MS = 16;
 
 // `layout` gives the canvas its pixels (calling `laidOut`) and says whether it drew the
-// picture again; `draw` draws what changed.
-export function createFrames({ layout, draw }) {
+// picture again; `draw` draws what changed; `shown` hears of each display frame drawn (the
+// page marks its first picture there: at the frame that shows it, not as the game hands it over).
+export function createFrames({ layout, draw, shown }) {
   let framePending = false, layoutPending = false;
   const holds = [];
   const frames = {
@@ -30,6 +31,7 @@ export function createFrames({ layout, draw }) {
   function frame() {
     framePending = false;
     if (!(layoutPending && layout())) draw();
+    shown();
     for (const held of holds.splice(0)) held();
   }
   document.addEventListener("visibilitychange", () => {

@@ -103,7 +103,8 @@ function layout() {
   picture.redraw();
   return true;
 }
-const frames = createFrames({ layout, draw: () => picture.draw() });
+const frames = createFrames({ layout, draw: () => picture.draw(), shown: () => {
+  if (window.zevra.firstFrameMs) window.zevra.firstPictureMs ??= performance.now(); } });
 
 // ---- What the strip says of the kept game: it cannot be kept, or it went on in another tab.
 const CANNOT_KEEP = "This game cannot be kept across a reload: the browser refuses to store it.";

@@ -83,7 +83,8 @@ export async function openingChecks({ browser, origin, fail }) {
         if (from[4 * i] !== rgb >> 16 || from[4 * i + 1] !== ((rgb >> 8) & 255) || from[4 * i + 2] !== (rgb & 255)) ++unlike;
       }
       return { ...frames, differing, most, unlike, promptMs: window.zevra.firstPromptMs,
-               frameMs: window.zevra.firstFrameMs, longest: window.longestTask };
+               frameMs: window.zevra.firstFrameMs, pictureMs: window.zevra.firstPictureMs,
+               longest: window.longestTask };
     });
     await context.close();
     return result;
@@ -106,7 +107,8 @@ export async function openingChecks({ browser, origin, fail }) {
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   await unusualOpenings({ browser, origin, fail });
-  const figures = (run) => `${run.promptMs.toFixed(0)} ms (the first frame at ${run.frameMs.toFixed(0)} ms, ` +
+  const figures = (run) => `${run.promptMs.toFixed(0)} ms (the first frame handed over at ${run.frameMs.toFixed(0)} ms, ` +
+    `shown at the display frame of ${run.pictureMs.toFixed(0)} ms, ` +
     `the longest task ${run.longest.toFixed(0)} ms)`;
   console.log(`web test: measured: the blank-hole prompt at 390 x 844 came ${figures(desktopLike)} after ` +
               `the start at pixel ratio 1, ${figures(phone)} at pixel ratio 3 with the CPU 4 times slower: ` +
