@@ -519,46 +519,45 @@ TEST_F(CliTest, WhereHardLinksAreRefusedEveryFrameIsWritten) {
     }
 }
 
-// Where hard links are refused and a pair's text cannot be put in place, the earlier picture
-// comes back as it was: its bytes, its mode and its time.
-TEST_F(CliTest, WhereHardLinksAreRefusedTheEarlierPictureComesBackWhole) {
-    std::ofstream(dir / "shot.png") << "an earlier run's picture";
-    std::ofstream(dir / "shot.txt") << "an earlier run's text";
-    fs::permissions(dir / "shot.png",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    fs::last_write_time(dir / "shot.png", earlier);
-    const ProgramRun r =
-        run("--headless --dump shot", "5\n0\nn",
-            "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=link,rename "
-            "-e inject=link:error=EPERM -e inject=rename:error=EIO:when=2 ");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zevra: cannot write shot.txt: Input/output error\n");
-    EXPECT_EQ(slurp(dir / "shot.png"), "an earlier run's picture");
-    EXPECT_EQ(slurp(dir / "shot.txt"), "an earlier run's text");
-    EXPECT_EQ(static_cast<int>(fs::status(dir / "shot.png").permissions()), 0640);
-    EXPECT_TRUE(fs::last_write_time(dir / "shot.png") == earlier) << "the picture's time changed";
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
-            << "left " << entry.path();
-    }
-}
-
-// Where the earlier picture can be neither linked nor copied, the pair is not begun: a failure
-// of the text could not be undone, so the player's pair stays as it was and the run says why.
-TEST_F(CliTest, ADumpThatCannotKeepTheEarlierPictureLeavesThePairAsItWas) {
-    std::ofstream(dir / "shot.png") << "an earlier run's picture";
-    std::ofstream(dir / "shot.txt") << "an earlier run's text";
-    const ProgramRun r = run("--headless --dump shot", "5\n0\nn",
-                             "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=link "
-                             "-e inject=link:error=EACCES ");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zevra: cannot write shot.png: Permission denied\n");
-    EXPECT_EQ(slurp(dir / "shot.png"), "an earlier run's picture");
-    EXPECT_EQ(slurp(dir / "shot.txt"), "an earlier run's text");
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
-            << "left " << entry.path();
+// A pair that cannot be put in place whole leaves the earlier pair as it was (the picture's
+// bytes, its mode and its time), and says why: where hard links are refused and the text then
+// fails, the earlier picture comes back from its copy; where it could be neither linked nor
+// copied, the pair is not begun, since a failure of the text could not be undone.
+TEST_F(CliTest, APairThatFailsLeavesTheEarlierPairAsItWas) {
+    const struct {
+        const char* what;
+        const char* injections;
+        const char* said;
+    } cases[] = {
+        {"links refused, the text's rename failing",
+         "-e trace=link,rename -e inject=link:error=EPERM -e inject=rename:error=EIO:when=2 ",
+         "zevra: cannot write shot.txt: Input/output error\n"},
+        {"the earlier picture neither linked nor copied",
+         "-e trace=link -e inject=link:error=EACCES ",
+         "zevra: cannot write shot.png: Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "shot.png") << "an earlier run's picture";
+        std::ofstream(dir / "shot.txt") << "an earlier run's text";
+        fs::permissions(dir / "shot.png",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+        fs::last_write_time(dir / "shot.png", earlier);
+        const ProgramRun r =
+            run("--headless --dump shot", "5\n0\nn",
+                std::string("ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null ") + c.injections);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(slurp(dir / "shot.png"), "an earlier run's picture");
+        EXPECT_EQ(slurp(dir / "shot.txt"), "an earlier run's text");
+        EXPECT_EQ(static_cast<int>(fs::status(dir / "shot.png").permissions()), 0640);
+        EXPECT_TRUE(fs::last_write_time(dir / "shot.png") == earlier)
+            << "the picture's time changed";
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".zevra-"))
+                << "left " << entry.path();
+        }
     }
 }
 
