@@ -1,6 +1,6 @@
 // The speed of the game's own work: a turn's redraw and count, the board, the image build, the
 // title, the line parser, a whole winning game through the real step loop, and the coach's
-// analysis.
+// analysis; and the window's fit of the board, whole and one text cell of it.
 #include "core/game.hpp"
 #include "graphics/board_picture.hpp"
 #include "graphics/hole_and_peg_images.hpp"
@@ -9,6 +9,7 @@
 #include "platform/program_exit.hpp"
 #include "presenters/headless/headless_presenter.hpp"
 #include "presenters/key_script.hpp"
+#include "presenters/picture_fit.hpp"
 #include "rules/analysis.hpp"
 #include "rules/board.hpp"
 
@@ -84,6 +85,30 @@ void BM_PlayTitle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayTitle)->Unit(benchmark::kMicrosecond);
+
+// The board's picture fitted to a window (1440 x 1080: full screen at 1920 x 1080, 1280 x 960:
+// the default window), whole as a new window draws it, or one cell as a key's echo does.
+void BM_FitPicture(benchmark::State& state) {
+    Stores stores;
+    Board board{};
+    resetBoard(board);
+    board[5] = empty;
+    Screen& screen = stores.console.screen();
+    drawBoard(screen, stores.boardStore, stores.titleStore, board);
+    const PictureFit fit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Rect area = state.range(2) == 0 ? Rect{0, 0, fit.width(), fit.height()}
+                                          : fit.areaOf(cellOnScreen(TextPosition{12, 44}));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(fit.width()) * fit.height());
+    for (auto _ : state) {
+        fit.draw(screen, area, pixels.data(), area.width);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_FitPicture)
+    ->Args({1440, 1080, 0})
+    ->Args({1280, 960, 0})
+    ->Args({1440, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParseNumber(benchmark::State& state) {
     const char* lines[] = {"12", "  -3.5E+2 ", "abc", "1e40", ""};
