@@ -138,10 +138,14 @@ Rect stretched(int left, int top, int right, int bottom, const Rect& target) {
 
 } // namespace
 
+Rect cellOnScreen(TextPosition cell) {
+    return Rect{(std::clamp(cell.column, 1, textColumns) - 1) * cellWidth,
+                (std::clamp(cell.row, 1, textRows) - 1) * cellHeight, cellWidth, cellHeight};
+}
+
 Rect cellRect(TextPosition cell, const Rect& target) {
-    const int left = (std::clamp(cell.column, 1, textColumns) - 1) * cellWidth;
-    const int top = (std::clamp(cell.row, 1, textRows) - 1) * cellHeight;
-    return stretched(left, top, left + cellWidth, top + cellHeight, target);
+    const Rect box = cellOnScreen(cell);
+    return stretched(box.x, box.y, box.x + box.width, box.y + box.height, target);
 }
 
 std::vector<Rect> cursorBands(const TypingCursor& cursor, const Rect& target) {

@@ -63,6 +63,8 @@ std::vector<Rect> changedBands(std::span<const std::uint8_t> before,
                                std::span<const std::uint8_t> after);
 std::vector<Rect> bandsUnlike(std::span<const std::uint8_t> pixels, std::uint8_t colour);
 
+// A text cell's box of screen pixels; a column past the last (a wrap pending) is the last's.
+Rect cellOnScreen(TextPosition cell);
 // Where a text cell shows on a picture of the screen stretched over the target.
 Rect cellRect(TextPosition cell, const Rect& target);
 

@@ -78,6 +78,7 @@ expect_exit() {
 }
 
 matches() { "$probe" match "$window" "$@"; }
+exact() { "$probe" exact "$window" "$@"; }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 geometry_is_not() { [ "$(geometry)" != "$1" ]; }
@@ -127,6 +128,10 @@ scenario_typed_resized_toggled() {
     xdotool key KP_Enter
     wait_until matches "$work/headless.png" "${ZEVRA_WINDOW_SHOT:-$work/window.png}" ||
         fail "the window does not show the headless picture"
+    # Drawn in parts as the keys came (their echoes, the board anew), the picture is the one a
+    # whole drawing makes, to the pixel.
+    wait_until exact "$work/headless.png" ||
+        fail "the picture drawn in parts is not the whole one: $(tail -n 1 "$work/last-try")"
 
     # A wider window keeps the 4:3 picture, with black bars at the sides.
     xdotool windowsize "$window" 1400 700
@@ -607,6 +612,8 @@ scenario_typed_ahead_burst() {
     # shellcheck disable=SC2046
     xdotool key --delay 0 $(printf '%s' "$burst" | tr '\n' 'R' | sed 's/./& /g; s/R/Return/g') >/dev/null
     wait_until matches "$work/burst.png" || fail "keys typed ahead were lost"
+    wait_until exact "$work/burst.png" ||
+        fail "the picture drawn in parts is not the whole one: $(tail -n 1 "$work/last-try")"
     "$probe" close "$window"
     expect_exit 0
 }

@@ -1,5 +1,7 @@
 // Looks at a window of the game under an X server, and runs the game, for the window test:
 //   x11_probe match WINDOW HEADLESS.png [SHOT.png]  the window shows the dump, at 4:3
+//   x11_probe exact WINDOW HEADLESS.png             the window shows the dump's fit to its size,
+//       every pixel as the window's own fit draws the whole picture at once, bars black
 //   x11_probe edges WINDOW                          the picture's edges, found by its colour
 //   x11_probe close WINDOW                          asks the window to close (WM_DELETE_WINDOW)
 //   x11_probe shot-matches SHOT.png HEADLESS.png    a screenshot file shows the dump at 4:3
@@ -23,6 +25,7 @@
 //       shows (the first drawing that is not all black) shows the dump, at 4:3
 // Our headers first: Xlib defines macros (CursorShape among them) that clash with our names.
 #include "platform/font.hpp"
+#include "presenters/picture_fit.hpp"
 #include "presenters/presentation.hpp"
 #include "presenters/window/aside_layout.hpp"
 #include "presenters/window/gamepad_buttons.hpp"
@@ -191,6 +194,46 @@ int match(const Shot& shot, const zevra::testing::IndexedPng& dump, bool barsBla
                 shot.width, shot.height, target.width, target.height, target.x, target.y, checked,
                 wrong);
     return wrong == 0 && checked > shot.width * shot.height / 2 ? 0 : 1;
+}
+
+// Every pixel of the window as the fit of the dump to the window's picture draws it at once,
+// and the bars black: a picture drawn in parts (a changed band, a blink's cell) must leave
+// nothing of the picture before it.
+int exact(const Shot& shot, const zevra::testing::IndexedPng& dump) {
+    const Rect target = expectedPicture(shot.width, shot.height);
+    zevra::PictureColours colours{};
+    for (std::size_t i = 0; i < colours.size() && i < dump.palette.size(); ++i) {
+        const zevra::Rgb& rgb = dump.palette[i];
+        colours[i] =
+            0xFF000000U | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
+    }
+    const zevra::PictureFit fit(target.width, target.height);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(target.width) * target.height);
+    fit.draw(dump.indices, colours, Rect{0, 0, target.width, target.height}, picture.data(),
+             target.width);
+    long wrong = 0;
+    std::string first;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
+                                y < target.y + target.height;
+            const std::uint32_t wanted =
+                inside ? picture[static_cast<std::size_t>(y - target.y) * target.width + x -
+                                 target.x] &
+                             0xFFFFFFU
+                       : 0U;
+            const zevra::Rgb& seen = shot.at(x, y);
+            const std::uint32_t got =
+                (std::uint32_t{seen.r} << 16) | (std::uint32_t{seen.g} << 8) | seen.b;
+            if (got != wanted && wrong++ == 0) {
+                first = " (the first at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
+                        std::to_string(got) + " for " + std::to_string(wanted) + ")";
+            }
+        }
+    }
+    std::printf("window %dx%d, picture %dx%d at (%d, %d): %ld pixels not the fit's%s\n", shot.width,
+                shot.height, target.width, target.height, target.x, target.y, wrong, first.c_str());
+    return wrong == 0 ? 0 : 1;
 }
 
 // Whether the keypad's keys show: each key's face at its four corners, inside its edge (the
@@ -662,6 +705,14 @@ int main(int argc, char** argv) {
                 save(shot, argv[4]);
             }
             status = match(shot, *dump, false);
+        }
+    } else if (command == "exact" && argc >= 4) {
+        Shot shot;
+        const auto dump = zevra::testing::readIndexedPng(argv[3]);
+        if (!dump || !grab(display, window, shot)) {
+            std::fprintf(stderr, "x11_probe: cannot read %s or the window\n", argv[3]);
+        } else {
+            status = exact(shot, *dump);
         }
     } else if (command == "match" && argc >= 4) {
         Shot shot;

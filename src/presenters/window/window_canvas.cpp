@@ -190,20 +190,9 @@ void WindowCanvas::createHidden(const Rect& placed, bool fullScreen, bool fullSc
     }
 }
 
-// The screen's texture, in the window's own format where it has the frame's layout (X's
-// 24-bit visual is one): SDL then copies and scales the pictures as they are, with no
-// conversion.
+// With SDL's software renderer the canvas draws its pictures straight into the window's
+// surface; any other draws them through a texture.
 void WindowCanvas::createPictures() {
-    if (SDL_GetWindowPixelFormat(window_.get()) == SDL_PIXELFORMAT_RGB888) {
-        pictureFormat_ = SDL_PIXELFORMAT_RGB888;
-    }
-    screenTexture_.reset(SDL_CreateTexture(renderer_.get(), pictureFormat_,
-                                           SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight));
-    if (screenTexture_ == nullptr) {
-        noDisplay(SDL_GetError());
-    }
-    SDL_SetTextureBlendMode(screenTexture_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(screenTexture_.get(), SDL_ScaleModeNearest);
     SDL_RendererInfo info{};
     softwareRenderer_ =
         SDL_GetRendererInfo(renderer_.get(), &info) == 0 && std::string(info.name) == "software";
@@ -221,8 +210,8 @@ void WindowCanvas::dress() {
 }
 
 // The software renderer draws into the window's surface, fresh shared memory of the monitor's
-// size in full screen: its pages are touched while the window maps and the first picture's
-// enlargement is made, since the first picture would otherwise wait 5 to 7 ms on them. A start
+// size in full screen: its pages are touched while the window maps and the first picture is
+// made, since the first picture would otherwise wait 5 to 7 ms on them. A start
 // in a window may change its size as it is placed, which makes a new surface: there the first
 // picture pays.
 void WindowCanvas::touchSurfaceWhileMapping([[maybe_unused]] bool fullScreenByState) {

@@ -3,6 +3,7 @@
 // over it; full screen or a window that fits the desktop; the pointer; the picture as seen.
 
 #include "presenters/hit_test.hpp"
+#include "presenters/picture_fit.hpp"
 #include "presenters/window/gamepad_focus.hpp"
 #include "presenters/window/keypad.hpp"
 #include "presenters/window/window_place.hpp"
@@ -14,6 +15,7 @@
 #include "presenters/window/sdl_owners.hpp"
 #include "presenters/window/window_module.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -72,8 +74,8 @@ public:
     void keepScreenAwake();
 
     // The picture as the player sees it (4:3, crisp, at least 1280 x 960, without the typing
-    // cursor). Throws ProgramExit when it cannot be read.
-    RgbPicture pictureAsSeen(const Screen& screen);
+    // cursor): drawn by the window's own fit, at the size of the window's picture.
+    RgbPicture pictureAsSeen(const Screen& screen) const;
 
     // How long the display shows a frame.
     std::chrono::microseconds frameTime() const { return frameTime_; }
@@ -96,15 +98,14 @@ private:
     void tellOfSmallerWindow(const WindowFit& fit, const Rect& usable,
                              const Decorations& frame) const;
     void drawingMayBegin();
-    bool copyWhole(SDL_Texture* source, SDL_Texture* target);
-    bool prescale(const Screen& screen, const Rect& target);
-    bool fittedHolds(const Screen& screen, const Rect& target) const;
-    bool fit(const Screen& screen, const Rect& target);
+    const PictureFit& fitFor(const Rect& target);
+    bool drawIntoSurface(const Screen& screen, const Rect& target, std::span<const Rect> areas);
+    void drawThroughTexture(const Screen& screen, const Rect& target);
     void fillBars(const Rect& target, int outputWidth, int outputHeight);
-    void uploadScreen(const Screen& screen);
     void drawCursor(const Screen& screen, const TypingCursor& cursor, const Rect& target);
-    bool presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
-                      const Rect& target);
+    bool presentChanges(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                        const Rect& target);
+    void remember(const Screen& screen, const std::optional<TypingCursor>& cursor);
     void drawNotice(const Rect& target);
     Point outputPointFor(Point inWindow) const;
     void drawKeypad(int outputWidth, int outputHeight);
@@ -118,29 +119,25 @@ private:
     SdlVideo video_;
     SdlWindowOwner window_;
     SdlRendererOwner renderer_;
-    SdlTextureOwner screenTexture_;
-    // The screen enlarged by whole numbers, and that scaled to the target: each made again only
-    // when the screen (its revision) or the window's size changes.
-    SdlTextureOwner prescaled_;
-    SdlTextureOwner fitted_;
+    // The picture at the target's size, for a renderer that does not draw into the window's
+    // surface (the software renderer's picture goes straight there).
+    SdlTextureOwner fittedTexture_;
+    Rect fittedTextureSize_{};
+    // How the screen stretches over the window's picture, worked out once for its size.
+    std::optional<PictureFit> fit_;
 
-    // The pixel format of every picture: the frame's ARGB, or the window's XRGB of the same
-    // layout.
-    Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     std::optional<int> scale_;
     // The desktop's scale for what it draws (Xft.dpi / 96): 1 unless the desktop says more.
     double density_ = 1.0;
-    Prescale prescale_{0, 0};
-    std::optional<std::uint64_t> prescaledRevision_;
-    Rect fittedTarget_{};
-    std::optional<std::uint64_t> fittedRevision_;
-    std::vector<std::uint32_t> frame_;
     std::chrono::microseconds frameTime_{16'667};
     bool softwareRenderer_ = false;
 
-    // What the last presented frame showed, so that an idle wait presents nothing.
+    // What the last presented frame showed, so that an idle wait presents nothing and a new
+    // picture draws only where it differs.
     std::optional<std::uint64_t> presentedRevision_;
     std::optional<TypingCursor> presentedCursor_;
+    std::vector<std::uint8_t> shownPixels_;
+    std::array<Rgb, colourIndices> shownPalette_{};
 #ifdef __linux__
     // The window's surface, touched while the first picture's enlargement is made; done before
     // anything is drawn into the window.

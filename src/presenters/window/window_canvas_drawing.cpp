@@ -10,58 +10,12 @@
 
 namespace zevra {
 
-namespace {
-
-SdlTextureOwner makeTargetTexture(SDL_Renderer* renderer, Uint32 format, int width, int height) {
-    SdlTextureOwner texture(
-        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
-    if (texture != nullptr) {
-        // Every picture is opaque: copied, never blended.
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    }
-    return texture;
-}
-
-} // namespace
-
-void WindowCanvas::uploadScreen(const Screen& screen) {
-    composeFrame(screen, frame_);
-    SDL_UpdateTexture(screenTexture_.get(), nullptr, frame_.data(),
-                      screenWidth * static_cast<int>(sizeof(std::uint32_t)));
-}
-
-RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) {
-    drawingMayBegin();
+RgbPicture WindowCanvas::pictureAsSeen(const Screen& screen) const {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
     const Rect size = screenshotSize(outputWidth, outputHeight);
-    uploadScreen(screen);
-    const Prescale prescale = prescaleFor(size);
-    const SdlTextureOwner enlarged = makeTargetTexture(
-        renderer_.get(), pictureFormat_, screenWidth * prescale.x, screenHeight * prescale.y);
-    const SdlTextureOwner shot =
-        makeTargetTexture(renderer_.get(), pictureFormat_, size.width, size.height);
-    RgbPicture picture{size.width, size.height, {}};
-    picture.rgb.resize(static_cast<std::size_t>(size.width) * size.height * 3);
-    bool done = enlarged != nullptr && shot != nullptr;
-    if (done) {
-        SDL_SetTextureScaleMode(enlarged.get(), SDL_ScaleModeLinear);
-        // The window's own scaling: whole numbers first, then a smooth fit.
-        done = SDL_SetRenderTarget(renderer_.get(), enlarged.get()) == 0 &&
-               SDL_RenderCopy(renderer_.get(), screenTexture_.get(), nullptr, nullptr) == 0 &&
-               SDL_SetRenderTarget(renderer_.get(), shot.get()) == 0 &&
-               SDL_RenderCopy(renderer_.get(), enlarged.get(), nullptr, nullptr) == 0 &&
-               SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24,
-                                    picture.rgb.data(), size.width * 3) == 0;
-    }
-    const std::string why = SDL_GetError();
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    windowChanged_ = true;
-    if (!done) {
-        throw ProgramExit(exitStatus::error, "the picture could not be read (" + why + ")");
-    }
-    return picture;
+    return fittedPicture(screen, size.width, size.height);
 }
 
 // The notice: its text in the screen's own font, light grey on a dark band across the bottom
@@ -99,27 +53,15 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
     const Rect target = fitDisplayAspect(outputWidth, outputHeight);
     // The line beside the screen is not among them: it never stands where a cursor blinks.
     const bool overlaid = notice_ || keypadShown_ || highlight_;
-    if (!windowChanged_ && presentedRevision_ == screen.revision() && !overlaid) {
-        drawingMayBegin();
-        if (presentBlink(screen, cursor, target)) {
-            return;
-        }
-    }
-    // A new picture goes from its whole-number enlargement straight into the window; the
-    // window-sized one is made only when a blink or a redraw of the same picture can use it.
-    // (Made before the window's surface is drawn into, which the start may still be touching.)
-    SDL_Texture* picture = screenTexture_.get();
-    if (fittedHolds(screen, target)) {
-        picture = fitted_.get();
-    } else if (prescale(screen, target)) {
-        picture = prescaled_.get();
-    } else {
-        uploadScreen(screen);
-    }
     drawingMayBegin();
+    if (!windowChanged_ && !overlaid && !toShow_ && presentChanges(screen, cursor, target)) {
+        return;
+    }
     fillBars(target, outputWidth, outputHeight);
-    const SDL_Rect destination{target.x, target.y, target.width, target.height};
-    SDL_RenderCopy(renderer_.get(), picture, nullptr, &destination);
+    const Rect whole{0, 0, target.width, target.height};
+    if (!drawIntoSurface(screen, target, {&whole, 1})) {
+        drawThroughTexture(screen, target);
+    }
     if (fullScreen()) {
         drawAside(outputWidth, outputHeight);
     }
@@ -153,8 +95,7 @@ void WindowCanvas::present(const Screen& screen, const std::optional<TypingCurso
         }
     }
     SDL_RenderPresent(renderer_.get());
-    presentedRevision_ = screen.revision();
-    presentedCursor_ = cursor;
+    remember(screen, cursor);
     windowChanged_ = false;
 }
 
@@ -206,40 +147,119 @@ void WindowCanvas::drawCursor(const Screen& screen, const TypingCursor& cursor,
     }
 }
 
-// A blink changes one cell: with the software renderer, which draws straight into the window's
-// surface, only that cell is redrawn and sent to the display.
-bool WindowCanvas::presentBlink(const Screen& screen, const std::optional<TypingCursor>& cursor,
-                                const Rect& target) {
-    if (!softwareRenderer_ || !fit(screen, target)) {
+// What a new picture or a blink changes, and only that, redrawn and sent to the display: the
+// changed bands of the screen (a key's echo is one cell) and the cells the cursor leaves and
+// takes. Only where the picture is drawn straight into the window's surface, which keeps what
+// it shows between frames.
+bool WindowCanvas::presentChanges(const Screen& screen, const std::optional<TypingCursor>& cursor,
+                                  const Rect& target) {
+    if (!presentedRevision_ || shownPalette_ != screen.displayPalette()) {
         return false;
     }
-    std::vector<SDL_Rect> cells;
-    for (const auto& shown : {cursor, presentedCursor_}) {
-        if (!shown) {
-            continue;
-        }
-        // The whole cell the cursor stands in, with a pixel to spare for rounding.
-        const Rect cell = cellRect(shown->cell, target);
-        const SDL_Rect rect{std::max(cell.x - 1, target.x), std::max(cell.y - 1, target.y),
-                            cell.width + 2, cell.height + 2};
-        if (cells.empty() || !SDL_RectEquals(&cells.back(), &rect)) {
-            cells.push_back(rect);
+    const PictureFit& fit = fitFor(target);
+    std::vector<Rect> areas;
+    if (*presentedRevision_ != screen.revision()) {
+        for (const Rect& band : changedBands(shownPixels_, screen.pixels())) {
+            areas.push_back(fit.areaOf(band));
         }
     }
-    for (const SDL_Rect& rect : cells) {
-        const SDL_Rect source{rect.x - target.x, rect.y - target.y, rect.w, rect.h};
-        SDL_RenderCopy(renderer_.get(), fitted_.get(), &source, &rect);
+    for (const auto& shown : {presentedCursor_, cursor}) {
+        if (shown) {
+            areas.push_back(fit.areaOf(cellOnScreen(shown->cell)));
+        }
+    }
+    std::erase_if(areas, [](const Rect& area) { return area.width <= 0 || area.height <= 0; });
+    if (!drawIntoSurface(screen, target, areas)) {
+        return false;
     }
     if (cursor) {
         drawCursor(screen, *cursor, target);
     }
+    std::vector<SDL_Rect> sent;
+    sent.reserve(areas.size());
+    for (const Rect& area : areas) {
+        sent.push_back(SDL_Rect{target.x + area.x, target.y + area.y, area.width, area.height});
+    }
     if (SDL_RenderFlush(renderer_.get()) != 0 ||
-        SDL_UpdateWindowSurfaceRects(window_.get(), cells.data(), static_cast<int>(cells.size())) !=
-            0) {
+        (!sent.empty() && SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(),
+                                                       static_cast<int>(sent.size())) != 0)) {
         return false;
     }
-    presentedCursor_ = cursor;
+    remember(screen, cursor);
     return true;
+}
+
+// What the window shows now, for the next frame to draw only what differs from it.
+void WindowCanvas::remember(const Screen& screen, const std::optional<TypingCursor>& cursor) {
+    if (presentedRevision_ != screen.revision()) {
+        shownPixels_ = screen.pixels();
+        shownPalette_ = screen.displayPalette();
+        presentedRevision_ = screen.revision();
+    }
+    presentedCursor_ = cursor;
+}
+
+const PictureFit& WindowCanvas::fitFor(const Rect& target) {
+    if (!fit_ || fit_->width() != target.width || fit_->height() != target.height) {
+        fit_.emplace(target.width, target.height);
+    }
+    return *fit_;
+}
+
+// With SDL's software renderer, the window's surface is what it draws into: those areas of
+// the picture (from its top left) are drawn straight there, before anything queued after them
+// (the cursor, the notice) is drawn over them. False where the surface is not of the frame's
+// 32-bit layout or not the output's size: the texture then takes the picture.
+bool WindowCanvas::drawIntoSurface(const Screen& screen, const Rect& target,
+                                   std::span<const Rect> areas) {
+    if (!softwareRenderer_ || SDL_RenderFlush(renderer_.get()) != 0) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+         surface->format->format != SDL_PIXELFORMAT_ARGB8888) ||
+        surface->w < target.x + target.width || surface->h < target.y + target.height ||
+        (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+        return false;
+    }
+    const PictureFit& fit = fitFor(target);
+    const std::ptrdiff_t pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    for (const Rect& area : areas) {
+        fit.draw(screen, area, pixels + (target.y + area.y) * pitch + target.x + area.x, pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+// Any other renderer: the picture drawn whole into a texture of the target's size, which the
+// renderer copies into the window.
+void WindowCanvas::drawThroughTexture(const Screen& screen, const Rect& target) {
+    const PictureFit& fit = fitFor(target);
+    if (fittedTexture_ == nullptr ||
+        fittedTextureSize_ != Rect{0, 0, target.width, target.height}) {
+        fittedTexture_.reset(SDL_CreateTexture(
+            renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+            std::max(target.width, 1), std::max(target.height, 1)));
+        fittedTextureSize_ = Rect{0, 0, target.width, target.height};
+        if (fittedTexture_ == nullptr) {
+            return;
+        }
+        SDL_SetTextureBlendMode(fittedTexture_.get(), SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(fittedTexture_.get(), nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    fit.draw(screen, Rect{0, 0, target.width, target.height}, static_cast<std::uint32_t*>(pixels),
+             pitch / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(fittedTexture_.get());
+    const SDL_Rect destination{target.x, target.y, target.width, target.height};
+    SDL_RenderCopy(renderer_.get(), fittedTexture_.get(), nullptr, &destination);
 }
 
 // The window's surface is SDL's again, and may be made anew at the next drawing.
@@ -247,70 +267,6 @@ void WindowCanvas::drawingMayBegin() {
 #ifdef __linux__
     surfaceTouch_.done();
 #endif
-}
-
-// One texture drawn over the whole of another, scaled by the source's own mode.
-bool WindowCanvas::copyWhole(SDL_Texture* source, SDL_Texture* target) {
-    const bool done = SDL_SetRenderTarget(renderer_.get(), target) == 0 &&
-                      SDL_RenderCopy(renderer_.get(), source, nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    return done;
-}
-
-// The screen enlarged by whole numbers, nearest-neighbour, to at least the target's size: kept
-// until the screen or the target's size changes.
-bool WindowCanvas::prescale(const Screen& screen, const Rect& target) {
-    const Prescale prescale = prescaleFor(target);
-    if (prescaled_ != nullptr && prescale == prescale_ && prescaledRevision_ == screen.revision()) {
-        return true;
-    }
-    prescaledRevision_.reset();
-    uploadScreen(screen);
-    if (prescale != prescale_ || prescaled_ == nullptr) {
-        prescaled_.reset();
-        prescaled_ = makeTargetTexture(renderer_.get(), pictureFormat_, screenWidth * prescale.x,
-                                       screenHeight * prescale.y);
-        if (prescaled_ == nullptr) {
-            return false;
-        }
-        SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-        prescale_ = prescale;
-    }
-    if (!copyWhole(screenTexture_.get(), prescaled_.get())) {
-        return false;
-    }
-    prescaledRevision_ = screen.revision();
-    return true;
-}
-
-bool WindowCanvas::fittedHolds(const Screen& screen, const Rect& target) const {
-    return fitted_ != nullptr && target == fittedTarget_ && fittedRevision_ == screen.revision();
-}
-
-// The enlargement scaled smoothly to the target's size, which a blink copies its cell from.
-bool WindowCanvas::fit(const Screen& screen, const Rect& target) {
-    if (fittedHolds(screen, target)) {
-        return true;
-    }
-    fittedRevision_.reset();
-    if (!prescale(screen, target)) {
-        return false;
-    }
-    if (!(target == fittedTarget_) || fitted_ == nullptr) {
-        fitted_.reset();
-        fitted_ = makeTargetTexture(renderer_.get(), pictureFormat_, std::max(target.width, 1),
-                                    std::max(target.height, 1));
-        if (fitted_ == nullptr) {
-            return false;
-        }
-        SDL_SetTextureScaleMode(fitted_.get(), SDL_ScaleModeNearest);
-        fittedTarget_ = target;
-    }
-    if (!copyWhole(prescaled_.get(), fitted_.get())) {
-        return false;
-    }
-    fittedRevision_ = screen.revision();
-    return true;
 }
 
 } // namespace zevra
