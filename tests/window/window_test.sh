@@ -154,6 +154,29 @@ scenario_typed_resized_toggled() {
     expect_exit 0
 }
 
+# SDL_RENDER_DRIVER may choose a renderer that does not draw into the window's surface (GL,
+# by Mesa here): the picture then goes to it whole, through a texture, and is the same to the
+# pixel, a resize too.
+scenario_another_renderer() {
+    printf '5\n0\n' | dump headless
+    SDL_RENDER_DRIVER=opengl
+    export SDL_RENDER_DRIVER
+    start --windowed
+    unset SDL_RENDER_DRIVER
+    grep -q '_dri\.so\|libGLX_mesa' "/proc/$game/maps" || fail "the window did not draw with GL"
+    xdotool type --delay 30 "5"
+    xdotool key Return
+    xdotool type --delay 30 "0"
+    xdotool key KP_Enter
+    wait_until exact "$work/headless.png" ||
+        fail "GL does not show the fit of the headless picture: $(tail -n 1 "$work/last-try")"
+    xdotool windowsize "$window" 1000 900
+    wait_until exact "$work/headless.png" ||
+        fail "GL lost the picture in a resize: $(tail -n 1 "$work/last-try")"
+    "$probe" close "$window"
+    expect_exit 0
+}
+
 # The typing cursor blinks; keys with modifiers type nothing; F12 saves the picture as seen into
 # --screenshot-dir: 4:3, at least 1280 x 960, the dump's colours, without the typing cursor (the
 # blank-hole prompt blinks it) and without the notice that tells where it went; the window has
