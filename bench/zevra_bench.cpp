@@ -40,11 +40,17 @@ struct Stores {
     SpriteStore boardStore{boardStoreElements};
 };
 
-void BM_Turn(benchmark::State& state) {
-    Stores stores;
+// A full board with one blank hole.
+Board boardWithBlank(int hole) {
     Board board{};
     resetBoard(board);
-    board[1] = empty;
+    board[static_cast<std::size_t>(hole)] = empty;
+    return board;
+}
+
+void BM_Turn(benchmark::State& state) {
+    Stores stores;
+    Board board = boardWithBlank(1);
     Screen& screen = stores.console.screen();
     drawBoard(screen, stores.boardStore, stores.titleStore, board);
     for (auto _ : state) {
@@ -56,9 +62,7 @@ BENCHMARK(BM_Turn);
 
 void BM_DrawBoard(benchmark::State& state) {
     Stores stores;
-    Board board{};
-    resetBoard(board);
-    board[5] = empty;
+    const Board board = boardWithBlank(5);
     Screen& screen = stores.console.screen();
     for (auto _ : state) {
         screen.clearScreen();
@@ -90,9 +94,7 @@ BENCHMARK(BM_PlayTitle)->Unit(benchmark::kMicrosecond);
 // the default window), whole as a new window draws it, or one cell as a key's echo does.
 void BM_FitPicture(benchmark::State& state) {
     Stores stores;
-    Board board{};
-    resetBoard(board);
-    board[5] = empty;
+    const Board board = boardWithBlank(5);
     Screen& screen = stores.console.screen();
     drawBoard(screen, stores.boardStore, stores.titleStore, board);
     const PictureFit fit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
