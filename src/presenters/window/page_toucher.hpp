@@ -1,10 +1,13 @@
 #pragma once
 // Fresh memory costs a fault at the first write to each of its pages, about 1 ms a megabyte on
 // a virtual machine: a helper thread takes those faults while the caller waits on something
-// else, and is done before the memory is used. (Linux only: the window's surface there is such
-// memory, and Windows' toolchain may lack threads.)
+// else, and is done before the memory is used. The kernel fills the page tables itself where it
+// can (MADV_POPULATE_WRITE, Linux 5.14), a fault a page only where it cannot. (Linux only: the
+// window's surface there is such memory, and Windows' toolchain may lack threads.)
 
 #include <cstddef>
+#include <cstdint>
+#include <sys/mman.h>
 #include <thread>
 
 namespace zevra {
@@ -16,6 +19,9 @@ public:
     // done(). Each page keeps what it holds.
     PageToucher(void* memory, std::size_t bytes)
         : thread_([memory, bytes] {
+              if (populate(memory, bytes)) {
+                  return;
+              }
               volatile auto* byte = static_cast<unsigned char*>(memory);
               for (std::size_t at = 0; at < bytes; at += pageSize) {
                   byte[at] = byte[at];
@@ -31,6 +37,19 @@ public:
 
 private:
     static constexpr std::size_t pageSize = 4096;
+
+    // The pages made present and writable at once; false where the kernel cannot.
+    static bool populate(void* memory, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+        const auto start =
+            reinterpret_cast<std::uintptr_t>(memory) & ~(std::uintptr_t{pageSize} - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(memory) + bytes;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the page the memory starts in
+        return ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0;
+#else
+        return false;
+#endif
+    }
     std::jthread thread_;
 };
 
