@@ -75,8 +75,9 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
                 ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
 // Opens the harness for the part named: the server, the browser and the helpers every check
-// module takes (each destructures what it needs). close() ends them all.
-export async function openHarness({ part, zevra, distDir, shotsDir }) {
+// module takes (each destructures what it needs). close() ends them all. `pages` are served
+// beside dist/web by the same server, by path ({ "/minimal.html": text }).
+export async function openHarness({ part, zevra, distDir, shotsDir, pages = {} }) {
   const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
   const fail = (message) => { throw new Error(`web test, ${part}: ${message}`); };
   const headlessDump = (keys, name) => {
@@ -86,6 +87,11 @@ export async function openHarness({ part, zevra, distDir, shotsDir }) {
              text: readFileSync(join(work, name + ".txt"), "utf8") };
   };
   const server = createServer((request, response) => {
+    if (Object.hasOwn(pages, request.url)) {
+      response.writeHead(200, { "Content-Type": types[extname(request.url)] });
+      response.end(pages[request.url]);
+      return;
+    }
     const path = resolve(distDir, "." + (request.url === "/" ? "/index.html" : request.url));
     if (!path.startsWith(resolve(distDir)) || !existsSync(path)) {
       response.writeHead(404); response.end(); return;
