@@ -59,6 +59,12 @@ replace('<script src="zevra.js"></script>', `<script>\n${code}\n</script>`);
 replace('<script type="module" src="page.js"></script>',
         `<script type="module">\n${noEndTag(bundle(module))}\n</script>`);
 replace('href="favicon.png"', `href="${icon}"`);
+// The game's WebAssembly is inside its script, and the modules inside the page: nothing to
+// fetch ahead.
+const wasmFetch = /<script>\n  \/\/ The game's WebAssembly, asked for[^]*?<\/script>\n/;
+if (!wasmFetch.test(html)) fail(`${page} does not ask for the game's WebAssembly in its head`);
+html = html.replace(wasmFetch, "");
+html = html.replace(/^<link rel="modulepreload" href="[\w-]+\.js">\n/gm, "");
 // Opened from disk there is nothing to install or cache.
 replace('<link rel="manifest" href="manifest.webmanifest">\n', "");
 replace('<link rel="apple-touch-icon" href="icon-192.png">\n', "");

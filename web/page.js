@@ -192,6 +192,15 @@ function start() {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
+  // The WebAssembly the page's head asked for as it was read (the one-file page has it inside
+  // zevra.js instead).
+  if (window.zevraWasm) {
+    module.instantiateWasm = (imports, received) => {
+      window.zevraWasm.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => received(instance), (error) => startFailed(String(error)));
+      return {};
+    };
+  }
   window.createZevra(module).catch((error) => startFailed(String(error)));
 }
 

@@ -149,29 +149,38 @@ export async function installChecks({ executablePath, origin, distDir, zevraBina
               `every file kept by the service worker`);
 }
 
-// A first visit downloads the page's files once: the worker's first install takes what the
-// page has just loaded from the browser's HTTP cache. Served as a plain server does (no
-// cache headers); every file the worker keeps comes from the network once, counted here.
-export async function firstVisitChecks({ browser, distDir, prompted, fail }) {
+// A server of dist/web as a plain server serves it (no cache headers) that logs each request
+// as it comes. `held(url)` may give a promise the answer to that URL waits for.
+async function loggingServer(distDir, held = () => null) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".png": "image/png", ".webmanifest": "application/manifest+json" };
-  const fetched = new Map();
+  const asked = [];
   let bytes = 0;
-  const server = createServer((request, response) => {
+  const server = createServer(async (request, response) => {
     const url = new URL(request.url, "http://x").pathname;
+    asked.push(url);
     const path = resolve(distDir, "." + (url === "/" ? "/index.html" : url));
     if (!path.startsWith(resolve(distDir)) || !existsSync(path)) { response.writeHead(404); response.end(); return; }
+    await held(url);
     const body = readFileSync(path);
-    fetched.set(url, (fetched.get(url) ?? 0) + 1);
     bytes += body.length;
     response.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
     response.end(body);
   });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  return { origin: `http://127.0.0.1:${server.address().port}`, asked, get bytes() { return bytes; },
+           close: () => server.close() };
+}
+
+// A first visit downloads the page's files once: the worker's first install takes what the
+// page has just loaded from the browser's HTTP cache. Served as a plain server does (no
+// cache headers); every file the worker keeps comes from the network once, counted here.
+export async function firstVisitChecks({ browser, distDir, prompted, fail }) {
+  const server = await loggingServer(distDir);
   try {
     const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
     const page = await context.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(server.origin + "/");
     await prompted(page);
     const worker = readFileSync(join(distDir, "sw.js"), "utf8");
     const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
@@ -184,15 +193,60 @@ export async function firstVisitChecks({ browser, distDir, prompted, fail }) {
     if (cached !== files.length) fail(`after a first visit the worker keeps ${cached} files of ${files.length}`);
     await context.close();
     const urls = files.map((file) => "/" + file.replace(/^\.\//, ""));
+    const fetched = new Map();
+    for (const url of server.asked) fetched.set(url, (fetched.get(url) ?? 0) + 1);
     const twice = [...fetched].filter(([url, times]) => urls.includes(url) && times > 1)
       .map(([url, times]) => `${url} ${times} times`);
     if (twice.length > 0) fail(`a first visit downloaded ${twice.join(", ")}`);
     const missed = urls.filter((url) => !fetched.has(url));
     if (missed.length > 0) fail(`a first visit never fetched ${missed.join(", ")}`);
     const total = files.reduce((sum, file) => sum + statSync(join(distDir, file === "./" ? "index.html" : file)).size, 0);
-    console.log(`web test: measured: a first visit downloaded ${bytes} bytes of bodies (the worker too); ` +
+    console.log(`web test: measured: a first visit downloaded ${server.bytes} bytes of bodies (the worker too); ` +
                 `the ${files.length} files it keeps are ${total} bytes; each file fetched once`);
   } finally {
+    server.close();
+  }
+}
+
+// The page asks for its files at once, not in a chain: with page.js held back by the server,
+// every module it imports (however deep) and the game's WebAssembly are asked for all the same,
+// from the page's head; and once it comes, the game starts from that one fetch of the wasm.
+export async function parallelFetchChecks({ browser, distDir, headlessDump, waitForPicture, prompted, fail }) {
+  const modules = new Set();
+  const imports = (file) => {
+    for (const [, name] of readFileSync(join(distDir, file), "utf8").matchAll(/^import \{[^}]*\} from "\.\/([\w-]+\.js)";$/gm))
+      if (!modules.has(name)) { modules.add(name); imports(name); }
+  };
+  imports("page.js");
+  const expected = [...modules, "zevra.wasm"].map((name) => "/" + name);
+  let release;
+  const pageScript = new Promise((released) => { release = released; });
+  // The wait for the others is bounded: a page that asks for them only after page.js would
+  // otherwise wait for ever.
+  const bound = setTimeout(() => release(), 20000);
+  const server = await loggingServer(distDir, (url) => {
+    if (expected.every((asked) => server.asked.includes(asked))) release();
+    return url === "/page.js" ? pageScript : null;
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    // Not to its load event, which waits for page.js.
+    await page.goto(server.origin + "/", { waitUntil: "commit" });
+    await pageScript;
+    clearTimeout(bound);
+    const beforePage = [...server.asked];
+    const late = expected.filter((url) => !beforePage.includes(url));
+    if (late.length > 0) fail(`while page.js was on its way the page had not asked for ${late.join(", ")}`);
+    await prompted(page);
+    await waitForPicture(headlessDump("", "fetched-prompt"), "the blank-hole prompt from the head's wasm", page);
+    const wasmFetches = server.asked.filter((url) => url === "/zevra.wasm").length;
+    if (wasmFetches !== 1) fail(`the page fetched zevra.wasm ${wasmFetches} times`);
+    await context.close();
+    console.log(`web test: with page.js held back the page asked for its ${modules.size} modules and ` +
+                `zevra.wasm all the same; the game started from one fetch of the wasm`);
+  } finally {
+    clearTimeout(bound);
     server.close();
   }
 }

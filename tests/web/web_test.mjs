@@ -18,6 +18,7 @@ const parts = {
   mending: [["mend_checks", "mendChecks"]],           // damaged kept files, an altering server
   updates: [["return_checks", "updateChecks"]],       // a new build reaching a returning visitor
   install: [["install_checks", "firstVisitChecks"], ["install_checks", "installChecks"]],
+  fetching: [["install_checks", "parallelFetchChecks"]], // modules and wasm asked for at once
   accessibility: [["a11y_checks", "a11yChecks"]],     // without eyes or a mouse
   opening: [["opening_checks", "openingChecks"], ["opening_checks", "prescaleChecks"]],
   layout: [["layout_checks", "layoutChecks"]],        // six viewports with a notch
