@@ -14,6 +14,13 @@ export const STEP = PHASES;
 // Whether the game's pegs (bit n - 1 for hole n) hold one in that hole.
 export function holdsPeg(pegs, hole) { return ((pegs >>> (hole - 1)) & 1) === 1; }
 
+// Tasks of their own, each after those already queued: a message to ourselves.
+const turns = (() => {
+  const channel = new MessageChannel(), waiting = [];
+  channel.port1.onmessage = () => waiting.shift()();
+  return { next(run) { waiting.push(run); channel.port2.postMessage(null); } };
+})();
+
 export const game = {
   module: null,
   early: [],
@@ -57,19 +64,24 @@ export const game = {
     for (let i = 0; i < 16; ++i) palette.push(m._zevraScreenPalette(i));
     return { indices: Array.from(m.HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT)), palette };
   },
-  // The game's wait: until its time is up, or at once when a key or a tap comes.
+  // The game's wait: until its time is up, or at once when a key or a tap comes. A wait of 0
+  // is the page's turn during a run of keys: a task of its own, after the events already
+  // queued, not a timer, which the browser holds back 4 ms once timers nest.
   sleep(milliseconds) {
     ++this.sleeps;
     this.sleepingFor = milliseconds;
     return new Promise((resolve) => {
       let timer = null;
-      this.wake = () => {
+      const wake = () => {
+        if (this.wake !== wake) return;
         this.wake = null;
         this.sleepingFor = null;
         if (timer !== null) clearTimeout(timer);
         resolve();
       };
-      if (milliseconds >= 0) timer = setTimeout(this.wake, milliseconds);
+      this.wake = wake;
+      if (milliseconds === 0) turns.next(wake);
+      else if (milliseconds > 0) timer = setTimeout(wake, milliseconds);
     });
   },
 };
