@@ -1,12 +1,16 @@
 // page_tables OUT.js: the page's copy of the game's own tables, as an ES module, made as the
-// page is built: the parts of a run numbered in the order of the game's list, and the keypad's
-// keys, so that the page writes neither again.
+// page is built: the screen's size and the board's holes, the parts of a run numbered in the
+// order of the game's list, and the keypad's keys, so that the page writes none of them again.
 #include "core/game.hpp"
+#include "platform/screen.hpp"
 #include "presenters/window/keypad.hpp"
+#include "rules/board.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -22,6 +26,13 @@ std::string quoted(std::string_view text) {
     return out + "\"";
 }
 
+// The numbers the page takes from the game, by the names it knows them by.
+constexpr std::pair<std::string_view, int> pageNumbers[] = {
+    {"WIDTH", zevra::screenWidth},  {"HEIGHT", zevra::screenHeight},
+    {"TEXT_ROWS", zevra::textRows}, {"TEXT_COLUMNS", zevra::textColumns},
+    {"HOLES", zevra::holeCount},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +43,12 @@ int main(int argc, char** argv) {
     }
     std::string text = "// Made as the page is built from the game's own tables "
                        "(tools/page_tables.cpp): not to be edited.\n"
-                       "// The parts of a run, numbered in the order of the game's list.\n"
-                       "export const PHASES = {";
+                       "// The screen: its pixels and its text cells; the board's holes.\n";
+    for (const auto& [name, value] : pageNumbers) {
+        text += "export const " + std::string(name) + " = " + std::to_string(value) + ";\n";
+    }
+    text += "// The parts of a run, numbered in the order of the game's list.\n"
+            "export const PHASES = {";
     for (std::size_t phase = 0; phase < phaseCount; ++phase) {
         text += std::string(phase == 0 ? " " : ", ") +
                 std::string(phaseName(static_cast<Phase>(phase))) + ": " + std::to_string(phase);

@@ -3,7 +3,8 @@
 // the game offers it (bridge.js: its number typed on a fresh line); which holes hold pegs and
 // the peg that moves are the game's state. A key in its corner shows the keypad instead, for
 // any other number, and one on the keypad brings the holes back.
-import { HOLES, STEP, game, holdsPeg } from "./bridge.js";
+import { STEP, game, holdsPeg } from "./bridge.js";
+import { HOLES } from "./game_tables.js";
 import { onPress } from "./taps.js";
 
 // A press by a finger, a mouse or the keyboard (a click with no pointer behind it).

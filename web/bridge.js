@@ -2,12 +2,8 @@
 // src/presenters/web/web_bridge.hpp; the calls the game makes into the page are page.js's
 // `zevraPage`. Until the game runs, keys and taps wait here, in order.
 
-import { PHASES } from "./game_tables.js";
+import { HEIGHT, PHASES, TEXT_COLUMNS, TEXT_ROWS, WIDTH } from "./game_tables.js";
 
-// The screen: 640 x 350 colour indices; the board's 15 holes.
-export const WIDTH = 640;
-export const HEIGHT = 350;
-export const HOLES = 15;
 // The parts of a run, numbered in the order of the game's list of steps (made from it as the
 // page is built).
 export const STEP = PHASES;
@@ -58,7 +54,7 @@ export const game = {
   },
   longestKeyRun() { return this.module ? this.module._zevraLongestKeyRun() : 0; },
   coach(on) { this.deliver((m) => { m._zevraCoach(on ? 1 : 0); return 1; }); },
-  screenText() { return this.module.UTF8ToString(this.module._zevraScreenText(), 25 * 80); },
+  screenText() { return this.module.UTF8ToString(this.module._zevraScreenText(), TEXT_ROWS * TEXT_COLUMNS); },
   screen() {
     const m = this.module, pointer = m._zevraScreenPixels(), palette = [];
     for (let i = 0; i < 16; ++i) palette.push(m._zevraScreenPalette(i));

@@ -1,6 +1,6 @@
 // The end: the replay question on the picture is answered no more, so a notice covers it, and
 // Y, Enter, the keypad's Y and Enter, or a tap on the notice start another game.
-import { HEIGHT } from "./bridge.js";
+import { HEIGHT } from "./game_tables.js";
 import { pictureBox, place } from "./layout.js";
 import { byKeyboard, onPress } from "./taps.js";
 

@@ -1,7 +1,8 @@
 // What the picture says, for screen readers: each new line of the prompt rows (from row 11
 // down) as it appears, each jump made, and, while the board is shown, which holes hold pegs
 // and, at the destination prompt, which peg moves.
-import { HOLES, STEP, game, holdsPeg } from "./bridge.js";
+import { STEP, game, holdsPeg } from "./bridge.js";
+import { HOLES } from "./game_tables.js";
 
 // At the destination prompt, the peg chosen to move ("" at any other step). The game also asks
 // where to from a hole without a peg, when one of its landing holes is empty: that is said.

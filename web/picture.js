@@ -3,7 +3,8 @@
 // A frame redraws only the parts of the screen that changed (and the cursor's old cells), as
 // the game tells them; a picture drawn whole (the first, a new colour, a canvas of a new size)
 // is its plain colour filled, with the parts that show another drawn over it.
-import { HEIGHT, WIDTH, game } from "./bridge.js";
+import { game } from "./bridge.js";
+import { HEIGHT, WIDTH } from "./game_tables.js";
 
 // A changed part is fitted from this many screen pixels around it, so that the smoothing
 // beyond its edge reads the same pixels as when the whole picture is fitted; the canvas takes

@@ -6,10 +6,11 @@
 namespace {
 
 // clang-format off
-EM_JS(void, showFrameInPage, (const std::uint8_t* indices, const std::uint32_t* palette,
-                              int cursorCount, const int* cursorRects, int cursorColour,
-                              int boxCount, const int* boxes, int plainColour), {
-    Module.zevraPage.showFrame(indices ? HEAPU8.subarray(indices, indices + 640 * 350) : null,
+EM_JS(void, showFrameInPage, (const std::uint8_t* indices, int indexCount,
+                              const std::uint32_t* palette, int cursorCount,
+                              const int* cursorRects, int cursorColour, int boxCount,
+                              const int* boxes, int plainColour), {
+    Module.zevraPage.showFrame(indices ? HEAPU8.subarray(indices, indices + indexCount) : null,
                                HEAPU32.subarray(palette >> 2, (palette >> 2) + 16),
                                HEAP32.subarray(cursorRects >> 2,
                                                (cursorRects >> 2) + 4 * cursorCount),
@@ -55,11 +56,11 @@ namespace zevra::page {
 void showFrame(const Screen& screen, std::span<const std::uint32_t> palette,
                std::span<const int> cursorRects, std::uint32_t cursorColour,
                const std::optional<Change>& change) {
-    showFrameInPage(change ? screen.pixels().data() : nullptr, palette.data(),
-                    static_cast<int>(cursorRects.size() / 4), cursorRects.data(),
-                    static_cast<int>(cursorColour),
-                    change ? static_cast<int>(change->boxes.size() / 4) : 0,
-                    change ? change->boxes.data() : nullptr, change ? change->plainColour : -1);
+    showFrameInPage(
+        change ? screen.pixels().data() : nullptr, static_cast<int>(screen.pixels().size()),
+        palette.data(), static_cast<int>(cursorRects.size() / 4), cursorRects.data(),
+        static_cast<int>(cursorColour), change ? static_cast<int>(change->boxes.size() / 4) : 0,
+        change ? change->boxes.data() : nullptr, change ? change->plainColour : -1);
 }
 
 void sleep(int milliseconds) {
