@@ -23,8 +23,8 @@
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -62,6 +62,58 @@ std::map<std::string, std::string> filesOf(const fs::path& folder) {
         files[entry.path().filename().string()] = slurp(entry.path());
     }
     return files;
+}
+
+// What happens to the names of a folder, as inotify tells it: made here, they wait for a name
+// to be made, put in place or changed, blocked on the events, never looking by the clock.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder) : fd_(::inotify_init1(IN_CLOEXEC)) {
+        if (fd_ >= 0 &&
+            ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+            ::close(std::exchange(fd_, -1));
+        }
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    // Waits, for as long as a loaded machine may take, for an event of those kinds on a name
+    // that names wants; gives whether it came.
+    template <typename Wanted>
+    bool waitFor(std::uint32_t kinds, Wanted names) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        alignas(inotify_event) char buffer[4096];
+        while (fd_ >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & kinds) != 0 && event->len > 0 &&
+                    names(std::string(event->name))) {
+                    return true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+};
+
+bool isTemporary(const std::string& name) {
+    return name.starts_with(".zevra-");
 }
 
 TEST_F(CliTest, DumpEachShowsTheBlankHolePromptFirst) {
@@ -237,6 +289,7 @@ pid_t startHeldAtItsPicture(const fs::path& dir, int seconds) {
     std::ofstream(dir / "first.keys") << "5\n0\nn";
     const std::string delay =
         "inject=rename:delay_exit=" + std::to_string(seconds * 1000000) + ":when=1";
+    FolderWatch watch(dir);
     const pid_t first = ::fork();
     if (first == 0) {
         if (::chdir(dir.c_str()) != 0) {
@@ -247,11 +300,9 @@ pid_t startHeldAtItsPicture(const fs::path& dir, int seconds) {
                  "first.keys", "--dump", "race", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(dir / "race.png") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(fs::exists(dir / "race.png")) << "the first run put no picture in place";
+    EXPECT_TRUE(watch.waitFor(IN_MOVED_TO, [](const std::string& name) {
+        return name == "race.png";
+    })) << "the first run put no picture in place";
     return first;
 }
 
@@ -452,6 +503,7 @@ TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
             (way.calls.empty() ? "" : "," + way.calls) +
             " -e inject=fsync:delay_exit=2000000:when=1 " + way.injections + " '" + ZEVRA_BINARY +
             "' --headless --keys first.keys --dump-each frames";
+        FolderWatch watch(dir / "frames");
         const pid_t first = ::fork();
         if (first == 0) {
             const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -462,19 +514,8 @@ TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        auto temporaryThere = [&] {
-            for (const auto& entry : fs::directory_iterator(dir / "frames")) {
-                if (entry.path().filename().string().starts_with(".zevra-")) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!temporaryThere() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(temporaryThere()) << way.what << ": the first run began no frame";
+        EXPECT_TRUE(watch.waitFor(IN_CREATE, isTemporary))
+            << way.what << ": the first run began no frame";
         EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0) << way.what;
         int raw = 0;
         ::waitpid(first, &raw, 0);
