@@ -113,6 +113,8 @@ int runHeadless(const Options& options) {
         if (options.pausesFile) {
             writeFileWhole(*options.pausesFile, pauseLengthsText(presenter.pauseLengths()));
         }
+        // The frames on the disk before the run's end is told: one the disk lost fails the run.
+        presenter.syncFrames();
         return status;
     } catch (const ProgramExit& exit) {
         tell(exit);

@@ -242,6 +242,50 @@ TEST_F(CliTest, DumpFramesWritesEveryPictureThePlayerSaw) {
     EXPECT_NE(again.err.find("already holds frames of another run"), std::string::npos);
 }
 
+// The frames of --dump-each and --dump-frames reach the disk together, by one sync of each
+// folder's file system after the last of them is in place, never a sync of each file; a dump's
+// pair still syncs its own two. A sync that fails is the run's failure, told in one line.
+TEST_F(CliTest, FramesReachTheDiskTogetherAtTheRunsEnd) {
+    const std::string game = "1\n4\n1\n9\n2\n0\nn";
+    const std::string traced = "ASAN_OPTIONS=detect_leaks=0 strace -qq ";
+    const struct {
+        std::string arguments;
+        int fileSyncs; // fsync and fdatasync
+        int folderSyncs;
+    } cases[] = {
+        {"--dump-frames frames", 0, 1},
+        {"--dump-each each --dump-frames frames --dump shot", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove_all(dir / "frames");
+        fs::remove_all(dir / "each");
+        const ProgramRun r = run("--headless " + c.arguments, game,
+                                 traced + "-o calls -e trace=fsync,fdatasync,syncfs,link ");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::ifstream calls(dir / "calls");
+        int fileSyncs = 0;
+        int folderSyncs = 0;
+        int links = 0;
+        int linksAfterASync = 0;
+        for (std::string line; std::getline(calls, line);) {
+            fileSyncs += line.starts_with("fsync(") || line.starts_with("fdatasync(") ? 1 : 0;
+            folderSyncs += line.starts_with("syncfs(") ? 1 : 0;
+            links += line.starts_with("link(") ? 1 : 0;
+            linksAfterASync += line.starts_with("link(") && folderSyncs > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(fileSyncs, c.fileSyncs);
+        EXPECT_EQ(folderSyncs, c.folderSyncs);
+        EXPECT_GT(links, 100) << "the frames were not put in place by links";
+        EXPECT_EQ(linksAfterASync, 0) << "a frame was put in place after its folder's sync";
+    }
+    const ProgramRun failed =
+        run("--headless --dump-frames frames-failed", game,
+            traced + "-o /dev/null -e trace=syncfs -e inject=syncfs:error=EIO ");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "zevra: cannot write frames-failed: Input/output error\n");
+}
+
 // The README and BENCHMARKS give the opening's length as --dump-frames counts it: the pictures
 // before the first one with the blank-hole prompt.
 TEST_F(CliTest, TheDocsCountTheOpeningsPicturesAsDumpFramesWritesThem) {
@@ -487,9 +531,10 @@ TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
 }
 
 // Two --dump-each runs into one empty folder at once: both find it empty, and only one may
-// write its frames there. The first is held 2 s at its first frame, whole but not yet in place;
-// the second runs all its game meanwhile. The first then finds the folder taken and says so,
-// also where it has no hard links to put its frames in place.
+// write its frames there. The first is stopped at its first frame, its temporary made but not
+// yet in place (strace stops it at the temporary's fchmod), while the second runs all its game;
+// it then finds the folder taken and says so, also where it has no hard links to put its
+// frames in place.
 TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
     ASSERT_EQ(run("--headless --dump-each alone", "1\n0\nn").status, 0);
     std::ofstream(dir / "first.keys") << "5\n0\nn";
@@ -499,24 +544,29 @@ TEST_F(CliTest, TwoRunsNeverMixTheirFrames) {
         fs::remove_all(dir / "frames");
         fs::create_directories(dir / "frames");
         const std::string traced =
-            "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fsync" +
+            "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fchmod" +
             (way.calls.empty() ? "" : "," + way.calls) +
-            " -e inject=fsync:delay_exit=2000000:when=1 " + way.injections + " '" + ZEVRA_BINARY +
+            " -e inject=fchmod:signal=SIGSTOP:when=1 " + way.injections + " '" + ZEVRA_BINARY +
             "' --headless --keys first.keys --dump-each frames";
         FolderWatch watch(dir / "frames");
         const pid_t first = ::fork();
         if (first == 0) {
             const int err = ::open((dir / "first.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0) {
+            // A group of its own, strace and the run, for the SIGCONT that lets the run go on.
+            if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.c_str()) != 0 ||
+                ::setpgid(0, 0) != 0) {
                 ::_exit(126);
             }
             ::execl("/bin/sh", "sh", "-c", ("exec env " + traced).c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        EXPECT_TRUE(watch.waitFor(IN_CREATE, isTemporary))
+        // The temporary's mode changed: its fchmod is done, so the stop is sent (a SIGCONT from
+        // here on either ends the stop or finds it still to come and takes it back).
+        EXPECT_TRUE(watch.waitFor(IN_ATTRIB, isTemporary))
             << way.what << ": the first run began no frame";
         EXPECT_EQ(run("--headless --dump-each frames", "1\n0\nn").status, 0) << way.what;
+        ::kill(-first, SIGCONT);
         int raw = 0;
         ::waitpid(first, &raw, 0);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << way.what << ": status " << raw;

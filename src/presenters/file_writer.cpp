@@ -213,7 +213,7 @@ std::string folderPart(const std::string& path) {
     return path.substr(0, slash == std::string::npos ? 0 : slash + 1);
 }
 
-TemporaryFile::TemporaryFile(const std::string& path) : path_(path) {
+TemporaryFile::TemporaryFile(const std::string& path, Sync sync) : path_(path), sync_(sync) {
     // A short name of its own, so that any name the folder takes can be written.
     std::string name;
     fd_ = makeFreshFile(folderPart(path), name);
@@ -260,7 +260,7 @@ void TemporaryFile::finish() {
 #ifdef _WIN32
     const bool kept = ::_commit(fd_) == 0;
 #else
-    const bool kept = ::fsync(fd_) == 0 || errno == EINVAL;
+    const bool kept = sync_ == Sync::withItsFolder || ::fsync(fd_) == 0 || errno == EINVAL;
 #endif
     if (!kept) {
         cannotWrite(path_, std::strerror(errno));
@@ -297,6 +297,30 @@ void TemporaryFile::putInPlace(ExistingFile existing) {
     }
 #endif
     temporary_.clear();
+}
+
+FolderSync::FolderSync(const std::string& folder) : folder_(folder) {
+#ifndef _WIN32
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        cannotWrite(folder, std::strerror(errno));
+    }
+#endif
+}
+
+FolderSync::~FolderSync() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void FolderSync::sync() {
+#ifndef _WIN32
+    // The file system's data and names, the folder's entry in its parent among them.
+    if (::syncfs(fd_) != 0) {
+        cannotWrite(folder_, std::strerror(errno));
+    }
+#endif
 }
 
 void writeFileWhole(const std::string& path, const std::string& contents, ExistingFile existing) {

@@ -27,6 +27,11 @@ bool isFolder(const std::string& name);
 // What becomes of a file already at the path: a dump replaces it; a screenshot never does.
 enum class ExistingFile { replace, keep };
 
+// When a file written whole reaches the disk: on its own, before it is put in place (a dump, a
+// shot, the pauses), or with the other files of its folder, once, as the run ends (the frames,
+// a FolderSync). A reader never sees a part of either: each is whole before it has its name.
+enum class Sync { eachFile, withItsFolder };
+
 // The name a file was to take without replacing one is taken (ExistingFile::keep): another
 // program, or another run of ours, put a file there first.
 class FileNameTaken : public ProgramExit {
@@ -55,13 +60,14 @@ bool linksRefused(int error);
 // put in place. Each failure throws the error that ends the program (cannotWrite).
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& path);
+    explicit TemporaryFile(const std::string& path, Sync sync = Sync::eachFile);
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile();
 
     void write(const void* data, std::size_t size);
-    // The whole file on the disk, under its temporary name.
+    // The whole file written and closed under its temporary name; on the disk too, unless it
+    // waits for its folder's sync.
     void finish();
     // Under its final name; with keep, FileNameTaken where a file is already.
     void putInPlace(ExistingFile existing);
@@ -73,6 +79,28 @@ public:
 private:
     std::string path_;
     std::string temporary_;
+    int fd_ = -1;
+    Sync sync_;
+};
+
+// The files a run puts in place in a folder with Sync::withItsFolder, put on the disk together
+// by one sync of the folder's file system at the run's end (syncfs). The folder is held open
+// from before the first of them, since the sync reports the writes the disk failed since then
+// (Linux 5.8 and later; an older kernel's syncfs reports none).
+// On Windows each file reaches the disk on its own, as no sync of a folder can be asked for.
+class FolderSync {
+public:
+    // Ends the program when the folder cannot be opened.
+    explicit FolderSync(const std::string& folder);
+    FolderSync(const FolderSync&) = delete;
+    FolderSync& operator=(const FolderSync&) = delete;
+    ~FolderSync();
+
+    // Every file put in the folder since, on the disk; a failure ends the program (cannotWrite).
+    void sync();
+
+private:
+    std::string folder_;
     int fd_ = -1;
 };
 

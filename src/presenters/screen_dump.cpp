@@ -151,12 +151,13 @@ void writeScreenText(const std::string& path, const Screen& screen) {
     writeFileWhole(path, screenText(screen));
 }
 
-void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile existing) {
+void writeScreenDump(const std::string& path, const Screen& screen, ExistingFile existing,
+                     Sync sync) {
     // Both whole before either is put in place: a failure leaves the pair of an earlier run
     // as it was, never a new picture beside an old text.
-    TemporaryFile picture(path + ".png");
+    TemporaryFile picture(path + ".png", sync);
     encodePng(picture, screenImage(screen));
-    TemporaryFile text(path + ".txt");
+    TemporaryFile text(path + ".txt", sync);
     const std::string cells = screenText(screen);
     text.write(cells.data(), cells.size());
     picture.finish();

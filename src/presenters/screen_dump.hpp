@@ -23,9 +23,10 @@ void writeScreenText(const std::string& path, const Screen& screen);
 // Both, PATH.png and PATH.txt, as a pair: neither is put in place unless both were written whole,
 // and when the second cannot be put in place the first is put back as it was. Two runs that
 // write one pair at once put theirs in place one after the other, never mixed. With keep,
-// neither replaces a file (FileNameTaken), and then neither is left.
+// neither replaces a file (FileNameTaken), and then neither is left. With Sync::withItsFolder
+// they reach the disk with the folder's FolderSync.
 void writeScreenDump(const std::string& path, const Screen& screen,
-                     ExistingFile existing = ExistingFile::replace);
+                     ExistingFile existing = ExistingFile::replace, Sync sync = Sync::eachFile);
 // The text of the cells: 25 lines of exactly 80 characters. A cell shows its character until
 // a drawing operation paints over it.
 std::string screenText(const Screen& screen);

@@ -19,7 +19,22 @@ HeadlessPresenter::HeadlessPresenter(std::vector<Key> script,
                                      std::optional<std::string> dumpEachDirectory,
                                      std::optional<std::string> dumpFramesDirectory)
     : script_(std::move(script)), dumpEachDirectory_(std::move(dumpEachDirectory)),
-      dumpFramesDirectory_(std::move(dumpFramesDirectory)) {}
+      dumpFramesDirectory_(std::move(dumpFramesDirectory)) {
+    if (dumpEachDirectory_) {
+        dumpEachSync_.emplace(*dumpEachDirectory_);
+    }
+    if (dumpFramesDirectory_) {
+        dumpFramesSync_.emplace(*dumpFramesDirectory_);
+    }
+}
+
+void HeadlessPresenter::syncFrames() {
+    for (std::optional<FolderSync>* folder : {&dumpEachSync_, &dumpFramesSync_}) {
+        if (*folder) {
+            (*folder)->sync();
+        }
+    }
+}
 
 void HeadlessPresenter::waitForKey(const Screen&, KeyQueue& keys, KeyWait) {
     stopIfSignalled();
@@ -83,12 +98,13 @@ std::string frameName(int number, int digits, const std::string& option) {
 }
 
 // Never over a file: the directory held no frames when the run began, so a name taken now is
-// another run's, which began at the same moment.
+// another run's, which began at the same moment. Each file is whole before it is given its
+// name, so a reader sees a whole frame or none; the disk is asked for them all at the end.
 void HeadlessPresenter::writeFrameDump(const std::string& directory, int number, int digits,
                                        const std::string& option, const Screen& screen) {
     const std::string name = frameName(number, digits, option);
     try {
-        writeScreenDump(directory + "/" + name, screen, ExistingFile::keep);
+        writeScreenDump(directory + "/" + name, screen, ExistingFile::keep, Sync::withItsFolder);
     } catch (const FileNameTaken&) {
         throw ProgramExit(exitStatus::usage, directory + " is taken by another run (its " + name +
                                                  "); name a new or empty directory");

@@ -3,6 +3,7 @@
 // them; pauses take no time; the screen can be dumped each time the game waits for input.
 
 #include "platform/presenter.hpp"
+#include "presenters/file_writer.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
     const std::vector<std::chrono::microseconds>& pauseLengths() const { return pauseLengths_; }
     // Every pause's length is kept, for a run that writes them all out.
     void keepEveryPauseLength() { pauseLengthsKept_ = SIZE_MAX; }
+    // The frames written so far, on the disk: once, as the run ends, rather than a sync of each
+    // file (each was whole before it had its name). Ends the program when the disk failed any.
+    void syncFrames();
 
 private:
     std::vector<Key> script_;
@@ -70,6 +74,8 @@ private:
 
     std::optional<std::string> dumpEachDirectory_;
     std::optional<std::string> dumpFramesDirectory_;
+    std::optional<FolderSync> dumpEachSync_;
+    std::optional<FolderSync> dumpFramesSync_;
     int framesWritten_ = 0;
     std::vector<std::uint8_t> lastFrame_;
     int waits_ = 0;
