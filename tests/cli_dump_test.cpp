@@ -379,11 +379,11 @@ Started startWithErrorPiped(const fs::path& dir, const std::vector<std::string>&
     return {pid, pipeEnds[0]};
 }
 
-// Reads the pipe into told until it holds line, the pipe ends or 30 s pass; gives whether the
-// line came.
+// Reads the pipe into told until it holds line (an empty line: until the pipe ends), the pipe
+// ends or 30 s pass; gives whether what was waited for came.
 bool readUntil(int fd, const std::string& line, std::string& told) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (told.find(line) == std::string::npos) {
+    while (line.empty() || told.find(line) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{fd, POLLIN, 0};
@@ -393,7 +393,7 @@ bool readUntil(int fd, const std::string& line, std::string& told) {
         char buffer[512];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0) {
-            return false;
+            return line.empty() && got == 0;
         }
         told.append(buffer, static_cast<std::size_t>(got));
     }
@@ -446,6 +446,57 @@ TEST_F(CliTest, AStopSignalEndsTheWaitForAnotherRunsPair) {
     EXPECT_TRUE(testing::readIndexedPng((dir / "race.png").string()));
 }
 
+// Another program that holds a folder's lock (flock) from when it is made until it lets go.
+class FolderLockHolder {
+public:
+    explicit FolderLockHolder(const fs::path& folder) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release_, O_CLOEXEC) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            char byte = 'x';
+            if (held < 0 || ::flock(held, LOCK_EX) != 0 || ::write(ready[1], &byte, 1) != 1) {
+                ::_exit(126);
+            }
+            ::close(release_[1]);
+            while (::read(release_[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        held_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    FolderLockHolder(const FolderLockHolder&) = delete;
+    FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+    ~FolderLockHolder() { letGo(); }
+
+    // Whether it took the lock, and holds it still.
+    bool holding() {
+        int raw = 0;
+        return held_ && ::waitpid(pid_, &raw, WNOHANG) == 0;
+    }
+    void letGo() {
+        if (release_[1] >= 0) {
+            ::close(std::exchange(release_[1], -1));
+        }
+        if (pid_ > 0) {
+            int raw = 0;
+            ::waitpid(std::exchange(pid_, -1), &raw, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool held_ = false;
+};
+
 // A dump whose folder another program holds locked (flock . sleep 8) says, after a second,
 // what it waits for, in one line, and waits on, blocked (a few flock calls, not a loop of
 // them) until the lock is let go or a stop signal comes.
@@ -461,28 +512,8 @@ TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
     for (const auto& c : cases) {
         fs::remove(dir / "held" / "shot.png");
         fs::remove(dir / "held" / "shot.txt");
-        // The other program: holds the folder's lock until its pipe is closed.
-        int ready[2];
-        int release[2];
-        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-        ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            const int folder = ::open((dir / "held").c_str(), O_RDONLY | O_DIRECTORY);
-            char byte = 'x';
-            if (folder < 0 || ::flock(folder, LOCK_EX) != 0 || ::write(ready[1], &byte, 1) != 1) {
-                ::_exit(126);
-            }
-            ::close(release[1]);
-            while (::read(release[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the lock was not taken";
-        ::close(ready[0]);
+        FolderLockHolder holder(dir / "held");
+        ASSERT_TRUE(holder.holding()) << "the lock was not taken";
         std::vector<std::string> arguments = {ZEVRA_BINARY, "--headless", "--keys",
                                               "none.keys",  "--dump",     "held/shot"};
         if (c.traced) {
@@ -500,7 +531,7 @@ TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
         if (c.stopped) {
             ::kill(dump.pid, SIGTERM);
         } else {
-            ::close(release[1]);
+            holder.letGo();
         }
         ::waitpid(dump.pid, &raw, 0);
         char rest[512];
@@ -513,10 +544,9 @@ TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
         EXPECT_EQ(told, ended + waitingLine("held", "held/shot")) << c.what;
         EXPECT_TRUE(testing::readIndexedPng((dir / "held" / "shot.png").string())) << c.what;
         if (c.stopped) {
-            EXPECT_EQ(::waitpid(holder, &raw, WNOHANG), 0) << "the stop waited for the lock";
-            ::close(release[1]);
+            EXPECT_TRUE(holder.holding()) << "the stop waited for the lock";
         }
-        ::waitpid(holder, &raw, 0);
+        holder.letGo();
         if (c.traced) {
             std::ifstream trace(dir / "flock.trace");
             int calls = 0;
@@ -528,6 +558,38 @@ TEST_F(CliTest, ADumpWaitingForAFoldersLockSaysWhatItWaitsFor) {
             EXPECT_LE(calls, 4) << "the wait for the lock is a loop";
         }
     }
+}
+
+// A stop signal that comes just before the wait for a folder's lock begins (its handler run,
+// nothing pending as the wait starts) still ends it: the run ends with the stop's status at once,
+// its dump whole beside it and no temporary left, while the other program holds the lock on.
+TEST_F(CliTest, AStopSignalJustBeforeTheWaitForAFoldersLockEndsIt) {
+    std::ofstream(dir / "none.keys").flush();
+    fs::create_directories(dir / "held");
+    FolderLockHolder holder(dir / "held");
+    ASSERT_TRUE(holder.holding()) << "the lock was not taken";
+    const Started dump = startWithErrorPiped(
+        dir, {"env", "LD_PRELOAD=" ZEVRA_STOP_BEFORE_LOCK,
+              "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0", ZEVRA_BINARY, "--headless",
+              "--keys", "none.keys", "--dump", "held/shot"});
+    ASSERT_GT(dump.pid, 0);
+    std::string told;
+    // Its standard error ends with the run.
+    EXPECT_TRUE(readUntil(dump.err, "", told)) << "the run still waits: " << told;
+    ::close(dump.err);
+    int raw = 0;
+    if (::waitpid(dump.pid, &raw, WNOHANG) == 0) {
+        ::kill(dump.pid, SIGKILL);
+        ::waitpid(dump.pid, &raw, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + SIGTERM) << "status " << raw;
+    EXPECT_EQ(told, "zevra: input ended while waiting for a key\n");
+    EXPECT_TRUE(testing::readIndexedPng((dir / "held" / "shot.png").string()));
+    EXPECT_EQ(lines(slurp(dir / "held" / "shot.txt")), 25);
+    for (const auto& entry : fs::directory_iterator(dir / "held")) {
+        EXPECT_FALSE(isTemporary(entry.path().filename().string())) << "left " << entry.path();
+    }
+    EXPECT_TRUE(holder.holding()) << "the stop waited for the lock";
 }
 
 // Two --dump-each runs into one empty folder at once: both find it empty, and only one may

@@ -90,8 +90,7 @@ FolderLock::FolderLock(const std::string& folder, const std::string& waitingTo) 
                                         " is locked by another program; waiting to " + waitingTo));
     // A stop signal ends the wait: the run's last dump goes in without the lock rather than
     // never, behind another run that holds it and does not go on.
-    while (stopSignal() == 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    static_cast<void>(lockUnlessStopped(fd_));
 #else
     (void)folder;
     (void)waitingTo;

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <optional>
 #ifndef _WIN32
+#include <atomic>
+#include <cerrno>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -27,6 +31,13 @@ constexpr std::array<int, 2> stopSignals = {SIGINT, SIGTERM};
 
 volatile std::sig_atomic_t caught = 0;
 volatile std::sig_atomic_t answer = static_cast<int>(StopAnswer::atAStop);
+
+#ifndef _WIN32
+// A wait for a lock under way (lockUnlessStopped): the descriptor it waits on, and a file of
+// our own, which no one else can hold locked, to put in its place at a stop signal.
+volatile std::sig_atomic_t lockWaitDescriptor = -1;
+volatile std::sig_atomic_t lockWaitSpare = -1;
+#endif
 
 // How long the window's run has to end itself after a stop signal: it takes milliseconds,
 // unless its display froze under it.
@@ -142,6 +153,15 @@ void endSoon() {
 
 extern "C" void rememberStopSignal(int signal) {
     caught = signal;
+#ifndef _WIN32
+    // A wait for a lock that has begun is interrupted (no SA_RESTART); one about to begin takes
+    // the spare's lock at once instead of waiting.
+    if (const int waiting = lockWaitDescriptor; waiting >= 0) {
+        const int saved = errno;
+        ::dup2(lockWaitSpare, waiting);
+        errno = saved;
+    }
+#endif
     switch (static_cast<StopAnswer>(answer)) {
     case StopAnswer::atOnce:
         std::_Exit(128 + signal);
@@ -202,6 +222,34 @@ void stopIfSignalled() {
         throw ProgramExit(128 + signal, "");
     }
 }
+
+#ifndef _WIN32
+bool lockUnlessStopped(int fd) {
+    const int spare = ::memfd_create("zevra-stop", MFD_CLOEXEC);
+    // Without a spare (no descriptor left) the wait is as it was, and a signal just before it
+    // is not seen until the lock comes.
+    if (spare >= 0) {
+        lockWaitSpare = spare;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        lockWaitDescriptor = fd;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    bool locked = false;
+    while (stopSignal() == 0 && !locked) {
+        locked = ::flock(fd, LOCK_EX) == 0;
+        if (!locked && errno != EINTR) {
+            break;
+        }
+    }
+    if (spare >= 0) {
+        lockWaitDescriptor = -1;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        ::close(spare);
+    }
+    // A lock granted and then a stop signal: the descriptor may be the spare's by now.
+    return locked && stopSignal() == 0;
+}
+#endif
 
 void answerStopSignals(StopAnswer how) {
     answer = static_cast<int>(how);

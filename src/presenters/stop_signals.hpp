@@ -13,6 +13,11 @@ int stopSignal();
 // Ends the program (ProgramExit, status 128 + signal) when a signal has come.
 void stopIfSignalled();
 
+// Takes the lock of the descriptor (flock), waiting for it, unless a stop signal comes first:
+// one that comes at any moment of the wait ends it, even just before the wait begins. Gives
+// whether the lock is held. The stop signals come to the thread that waits: others block them.
+bool lockUnlessStopped(int fd);
+
 // How a stop signal is answered.
 enum class StopAnswer {
     // Remembered, and acted on where the run can stop cleanly (stopIfSignalled).
