@@ -167,6 +167,9 @@ int runWindowed(const Options& options) {
         tell(exit);
         status = exit.status();
     }
+    // The window is gone, and its display with it: the alarm that ends a run whose display froze
+    // is taken back.
+    answerStopSignals(StopAnswer::atAStop);
     return status;
 }
 

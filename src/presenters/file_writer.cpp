@@ -1,6 +1,7 @@
 #include "presenters/file_writer.hpp"
 
 #include "platform/program_exit.hpp"
+#include "presenters/stop_signals.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -216,7 +217,13 @@ std::string folderPart(const std::string& path) {
 TemporaryFile::TemporaryFile(const std::string& path, Sync sync) : path_(path), sync_(sync) {
     // A short name of its own, so that any name the folder takes can be written.
     std::string name;
-    fd_ = makeFreshFile(folderPart(path), name);
+    {
+        const OverdueStopHeld held;
+        fd_ = makeFreshFile(folderPart(path), name);
+        if (fd_ >= 0) {
+            unfinished_.note(name);
+        }
+    }
     if (fd_ < 0) {
         cannotWrite(path, std::strerror(errno));
     }
@@ -233,9 +240,11 @@ TemporaryFile::~TemporaryFile() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
+    const OverdueStopHeld held;
     if (!temporary_.empty()) {
         removeFile(temporary_);
     }
+    unfinished_.forget();
 }
 
 void TemporaryFile::write(const void* data, std::size_t size) {
@@ -274,6 +283,7 @@ void TemporaryFile::finish() {
 
 void TemporaryFile::putInPlace(ExistingFile existing) {
     finish();
+    const OverdueStopHeld held;
 #ifdef _WIN32
     // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
     const DWORD flags = existing == ExistingFile::replace ? MOVEFILE_REPLACE_EXISTING : 0;
@@ -297,6 +307,7 @@ void TemporaryFile::putInPlace(ExistingFile existing) {
     }
 #endif
     temporary_.clear();
+    unfinished_.forget();
 }
 
 FolderSync::FolderSync(const std::string& folder) : folder_(folder) {

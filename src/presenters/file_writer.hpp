@@ -4,6 +4,7 @@
 // none and a failed write leaves nothing behind. A pair of files goes in whole or not at all.
 
 #include "platform/program_exit.hpp"
+#include "presenters/unfinished_files.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -81,6 +82,8 @@ private:
     std::string temporary_;
     int fd_ = -1;
     Sync sync_;
+    // The temporary, removed by a run that ends at once.
+    UnfinishedFile unfinished_;
 };
 
 // The files a run puts in place in a folder with Sync::withItsFolder, put on the disk together

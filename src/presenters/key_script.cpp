@@ -164,17 +164,6 @@ std::string keyScriptText(Key key) {
 
 namespace {
 
-// The recordings being made, so that a run that ends where no destructor runs (the display's
-// connection lost inside its library) still removes one that got no key.
-std::vector<KeyRecording*>& recordingsUnderWay() {
-    static std::vector<KeyRecording*> recordings;
-    return recordings;
-}
-
-} // namespace
-
-namespace {
-
 [[noreturn]] void cannotRecord(const std::string& path, int error) {
     throw ProgramExit(exitStatus::usage,
                       "cannot record to " + path + ": " +
@@ -198,6 +187,7 @@ void KeyRecording::refuseIfTaken(const std::string& path) {
 }
 
 KeyRecording::KeyRecording(const std::string& path) : path_(path) {
+    const OverdueStopHeld held;
 #ifdef _WIN32
     fd_ = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
 #else
@@ -206,19 +196,25 @@ KeyRecording::KeyRecording(const std::string& path) : path_(path) {
     if (fd_ < 0) {
         cannotRecord(path, errno);
     }
-    recordingsUnderWay().push_back(this);
+    unfinished_.note(path);
 }
 
 KeyRecording::~KeyRecording() {
-    std::erase(recordingsUnderWay(), this);
     ::close(fd_);
+    const OverdueStopHeld held;
     if (empty_) {
         std::remove(path_.c_str());
     }
+    unfinished_.forget();
 }
 
 void KeyRecording::record(Key key) {
     const std::string text = keyScriptText(key);
+    // The first key and the recording's leaving the unfinished files are one change.
+    std::optional<OverdueStopHeld> held;
+    if (empty_) {
+        held.emplace();
+    }
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
@@ -245,14 +241,7 @@ void KeyRecording::record(Key key) {
     }
     size_ += text.size();
     empty_ = false;
-}
-
-void KeyRecording::abandonEmpty() {
-    for (const KeyRecording* recording : recordingsUnderWay()) {
-        if (recording->empty_) {
-            ::unlink(recording->path_.c_str());
-        }
-    }
+    unfinished_.forget();
 }
 
 KeyScript readKeyScript(const std::optional<std::string>& path) {

@@ -3,6 +3,7 @@
 
 #include "platform/keys.hpp"
 #include "presenters/file_identity.hpp"
+#include "presenters/unfinished_files.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -75,7 +76,8 @@ KeyScript readKeyScript(const std::optional<std::string>& path);
 // Writes every key the game receives to a key script as it comes, each at once, so that a
 // recording keeps every key up to the moment the program ends, however it ends. A recording
 // that got no key (the game was closed at once) is removed, so that the name is free for the
-// next try; the window's run makes its recording only once the window is up.
+// next try, also by a run that ends at once; the window's run makes its recording only once the
+// window is up.
 class KeyRecording {
 public:
     // Ends the program (status 2) when a file of that name exists: asked before the window
@@ -93,15 +95,13 @@ public:
     // key before it, whole.
     void record(Key key);
 
-    // For a run about to end at once, with no destructor to run: removes each recording under
-    // way that got no key.
-    static void abandonEmpty();
-
 private:
     std::string path_;
     int fd_ = -1;
     bool empty_ = true;
     std::size_t size_ = 0; // the bytes of the whole keys written
+    // While it has no key: removed by a run that ends at once (removeUnfinishedFiles).
+    UnfinishedFile unfinished_;
 };
 
 } // namespace zevra

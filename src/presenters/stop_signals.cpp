@@ -1,7 +1,7 @@
 #include "presenters/stop_signals.hpp"
 
 #include "platform/program_exit.hpp"
-#include "presenters/key_script.hpp"
+#include "presenters/unfinished_files.hpp"
 
 #include <algorithm>
 #include <array>
@@ -127,10 +127,19 @@ std::size_t indexOf(int signal) {
 }
 
 #ifndef _WIN32
-// The window's run did not end itself in time: a recording that got no key goes, as it would
-// have, and the program ends with the signal's status.
+// The thread that answered StopAnswer::soon: the game's, which makes the unfinished files.
+pthread_t gameThread{};
+volatile std::sig_atomic_t alarmSet = 0;
+
+// The window's run did not end itself in time: its unfinished files go (a recording that got
+// no key, as it would have; a picture's temporary) and the program ends with the signal's
+// status. On the game's thread alone, between its files' changes (OverdueStopHeld).
 extern "C" void endOverdueStop(int) {
-    KeyRecording::abandonEmpty();
+    if (pthread_equal(pthread_self(), gameThread) == 0) {
+        pthread_kill(gameThread, SIGALRM);
+        return;
+    }
+    removeUnfinishedFiles();
     std::_Exit(128 + caught);
 }
 #endif
@@ -139,14 +148,25 @@ extern "C" void endOverdueStop(int) {
 // display that froze: then the alarm ends it.
 void endSoon() {
 #ifndef _WIN32
-    static volatile std::sig_atomic_t armed = 0;
-    if (armed == 0) {
-        armed = 1;
+    if (alarmSet == 0) {
+        alarmSet = 1;
         struct sigaction overdue {};
         overdue.sa_handler = endOverdueStop;
         sigemptyset(&overdue.sa_mask);
         sigaction(SIGALRM, &overdue, nullptr);
         alarm(stopGraceSeconds);
+    }
+#endif
+}
+
+// The run ended itself: nothing of it is cut short now, by an alarm still to come or one
+// already sent (ignoring the signal drops it).
+void takeBackTheAlarm() {
+#ifndef _WIN32
+    if (alarmSet != 0) {
+        alarm(0);
+        std::signal(SIGALRM, SIG_IGN);
+        alarmSet = 0;
     }
 #endif
 }
@@ -252,10 +272,35 @@ bool lockUnlessStopped(int fd) {
 #endif
 
 void answerStopSignals(StopAnswer how) {
+#ifndef _WIN32
+    if (how == StopAnswer::soon) {
+        gameThread = pthread_self();
+        // Seen by the handlers on every thread before they can set the alarm.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+#endif
     answer = static_cast<int>(how);
+    if (how != StopAnswer::soon) {
+        takeBackTheAlarm();
+    }
     if (how == StopAnswer::atOnce) {
         stopIfSignalled();
     }
+}
+
+OverdueStopHeld::OverdueStopHeld() {
+#ifndef _WIN32
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarmOnly, &before_);
+#endif
+}
+
+OverdueStopHeld::~OverdueStopHeld() {
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+#endif
 }
 
 void holdStopSignals() {

@@ -3,6 +3,8 @@
 // cleanly, so that a headless run still writes its dump and every run stopped by one ends with
 // 128 + signal. SIGQUIT keeps its core dump.
 
+#include <csignal>
+
 namespace zevra {
 
 // Installs the handlers; a signal the parent chose to ignore stays ignored. Blocking reads
@@ -27,11 +29,29 @@ enum class StopAnswer {
     // may wait for ever on a display that does not answer.
     atOnce,
     // The window's wait ends the run (SDL's quit event); a run that has not ended itself two
-    // seconds later (its display froze, and a library waits on it) is ended then, a recording
-    // that got no key removed.
+    // seconds later (its display froze, and a library waits on it) is ended then, its
+    // unfinished files removed (a recording that got no key, a picture being saved).
     soon,
 };
+// Each from the game's thread; leaving soon takes back an alarm that is set.
 void answerStopSignals(StopAnswer how);
+
+// Held while a file of ours is made, put in place or removed, with its entry among the
+// unfinished files: the alarm of StopAnswer::soon, which removes those files as it ends the
+// run, waits meanwhile. It comes to the thread that answered soon (the game's), which makes
+// the files.
+class OverdueStopHeld {
+public:
+    OverdueStopHeld();
+    OverdueStopHeld(const OverdueStopHeld&) = delete;
+    OverdueStopHeld& operator=(const OverdueStopHeld&) = delete;
+    ~OverdueStopHeld();
+
+private:
+#ifndef _WIN32
+    sigset_t before_{};
+#endif
+};
 
 // As SDL starts its events: holds the signals back and gives them back their earlier handling,
 // so that SDL, which sets its own handlers only over the default, finds it. One that came

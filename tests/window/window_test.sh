@@ -403,12 +403,13 @@ scenario_desktop_density() {
 
 # The game started through a tool (a limit, a tracer), F12's shots into an empty folder, and
 # its blank-hole prompt shown.
-start_through() {
+start_through() { # TOOL [OPTION...]
     rm -rf "$work/shots" && mkdir "$work/shots"
     traced="$1"
-    start --windowed --screenshot-dir "$work/shots"
+    shift
+    start --windowed --screenshot-dir "$work/shots" "$@"
+    wait_until matches "$work/prompt.png" || fail "no blank-hole prompt through $traced"
     traced=""
-    wait_until matches "$work/prompt.png" || fail "no blank-hole prompt through $1"
 }
 
 # A file size limit (ulimit -f) fails the shot's write: a notice, the game goes on, and no
@@ -456,6 +457,25 @@ scenario_screenshot_faults() {
     expect_exit 143
     shots="$(find "$work/shots" -name 'zevra-*.png' | wc -l)"
     [ "$shots" -eq 1 ] || fail "a stop during a burst of F12 came after $shots shots"
+}
+
+# A stop signal while F12's picture is being saved on a disk that stalls (strace holds the save
+# 6 s once its temporary is made): the alarm that ends a run whose display froze comes 2 s after
+# the stop and cuts the save short. The run ends with 143, and leaves neither the picture's
+# temporary nor its recording, which got no key.
+scenario_stop_during_a_stalled_screenshot() {
+    dump prompt </dev/null
+    rm -f "$work/r.keys"
+    start_through "$(command -v strace) -f -qq -o /dev/null -e trace=fchmod -e inject=fchmod:delay_exit=6000000:when=1" \
+        --record "$work/r.keys"
+    xdotool key F12
+    temporary_made() { [ -n "$(find "$work/shots" -name '.zevra-*')" ]; }
+    wait_until temporary_made || fail "F12 began no picture: $(ls -A "$work/shots")"
+    # To the game itself: strace would pass it on and let the save go.
+    kill -TERM "$(ps -o pid= --ppid "$game")"
+    expect_exit 143
+    [ -z "$(ls -A "$work/shots")" ] || fail "a stop during a stalled save left $(ls -A "$work/shots")"
+    [ ! -e "$work/r.keys" ] || fail "a stop during a stalled save left its empty recording"
 }
 
 # The window's start, seen under strace: it starts no other program (no session bus launched

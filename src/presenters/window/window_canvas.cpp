@@ -1,9 +1,9 @@
 #include "presenters/window/window_canvas.hpp"
 
 #include "platform/program_exit.hpp"
-#include "presenters/key_script.hpp"
 #include "presenters/start_failure.hpp"
 #include "presenters/stop_signals.hpp"
+#include "presenters/unfinished_files.hpp"
 #include "presenters/window/notice_text.hpp"
 #include "presenters/window/window_input.hpp"
 #include "presenters/window/window_x11.hpp"
@@ -40,9 +40,10 @@ void makeSureOfRoom() {
 }
 
 // The display's connection lost under the game (the X server gone, no memory for its
-// buffers): the run ends our way, a recording that got no key removed, our line, status 1.
+// buffers): the run ends our way, its unfinished files removed (a recording that got no key),
+// our line, status 1.
 [[noreturn]] void displayLost(int error) {
-    KeyRecording::abandonEmpty();
+    removeUnfinishedFiles();
     const std::string line =
         messageLine(error == ENOMEM ? "out of memory" : "the display's connection was lost");
     std::fputs(line.c_str(), stderr);
