@@ -121,9 +121,13 @@ struct Earlier {
 };
 std::array<Earlier, stopSignals.size()> earlier{};
 
-std::size_t indexOf(int signal) {
-    return static_cast<std::size_t>(std::find(stopSignals.begin(), stopSignals.end(), signal) -
-                                    stopSignals.begin());
+// Nothing came before ours for a signal that is none of the stop signals.
+Earlier noEarlier{};
+
+Earlier& earlierFor(int signal) {
+    const auto* at = std::find(stopSignals.begin(), stopSignals.end(), signal);
+    return at == stopSignals.end() ? noEarlier
+                                   : earlier[static_cast<std::size_t>(at - stopSignals.begin())];
 }
 
 #ifndef _WIN32
@@ -191,13 +195,13 @@ extern "C" void rememberStopSignal(int signal) {
     case StopAnswer::atAStop:
         break;
     }
-    Handler next = earlier[indexOf(signal)].chained;
+    Handler next = earlierFor(signal).chained;
     int passedOn = signal;
 #ifdef SIGHUP
     // The window's event loop ends for SIGINT and SIGTERM only: a hang-up is passed on as a
     // SIGTERM, a request to end, and the status still tells it (129).
     if (signal == SIGHUP && next == nullptr) {
-        next = earlier[indexOf(SIGTERM)].chained;
+        next = earlierFor(SIGTERM).chained;
         passedOn = SIGTERM;
     }
 #endif
@@ -211,7 +215,7 @@ extern "C" void rememberStopSignal(int signal) {
 // background job): then it stays ignored. The window's signals are held while its chain is
 // made, so that ours never runs without the handler it passes the signal on to.
 void catchSignal(int signal, bool chain) {
-    Earlier& was = earlier[indexOf(signal)];
+    Earlier& was = earlierFor(signal);
     const std::optional<Disposition> previous = installUnlessIgnored(signal, rememberStopSignal);
     if (!previous) {
         return;
@@ -306,7 +310,7 @@ OverdueStopHeld::~OverdueStopHeld() {
 void holdStopSignals() {
     maskStopSignals(true);
     for (const int signal : stopSignals) {
-        Earlier& was = earlier[indexOf(signal)];
+        Earlier& was = earlierFor(signal);
         if (was.ours) {
             restore(signal, was.before);
             was.ours = false;
