@@ -59,10 +59,41 @@ struct Started {
     std::chrono::steady_clock::time_point shown;
 };
 
-// Starts the program and waits for its window to become viewable. Windows made by it are
-// looked at after every map anywhere: under a window manager the window turns viewable when
-// its frame is mapped, which is the frame's event, not its; a title set after the map is seen
-// by its property's change.
+// The window titled so, found as it becomes viewable among the windows made since the watch
+// began. Windows made are looked at after every map anywhere: under a window manager the window
+// turns viewable when its frame is mapped, which is the frame's event, not its; a title set
+// after the map is seen by its property's change.
+class WindowFinder {
+public:
+    WindowFinder(Display* display, const char* title) : display_(display), title_(title) {}
+
+    // The window, once this event (of the display's, in its order) shows it.
+    Window consider(const XEvent& event) {
+        if (event.type == CreateNotify) {
+            XSelectInput(display_, event.xcreatewindow.window,
+                         StructureNotifyMask | PropertyChangeMask);
+            made_.push_back(event.xcreatewindow.window);
+        }
+        if (event.type == CreateNotify || event.type == MapNotify ||
+            (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME)) {
+            XSync(display_, False);
+            const auto window = std::find_if(made_.begin(), made_.end(), [&](Window candidate) {
+                return viewable(display_, candidate) && titled(display_, candidate, title_);
+            });
+            if (window != made_.end()) {
+                return *window;
+            }
+        }
+        return 0;
+    }
+
+private:
+    Display* display_;
+    const char* title_;
+    std::vector<Window> made_;
+};
+
+// Starts the program and waits for its window to become viewable.
 inline Started startAndFindWindow(Display* display, char** program,
                                   const char* title = zevraTitle) {
     Started started;
@@ -74,13 +105,7 @@ inline Started startAndFindWindow(Display* display, char** program,
         execv(program[0], program);
         _exit(127);
     }
-    std::vector<Window> made;
-    auto found = [&] {
-        const auto window = std::find_if(made.begin(), made.end(), [&](Window candidate) {
-            return viewable(display, candidate) && titled(display, candidate, title);
-        });
-        return window != made.end() ? *window : Window{0};
-    };
+    WindowFinder finder(display, title);
     int status = 0;
     for (;;) {
         while (XPending(display) == 0) {
@@ -92,19 +117,10 @@ inline Started startAndFindWindow(Display* display, char** program,
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == CreateNotify) {
-            XSelectInput(display, event.xcreatewindow.window,
-                         StructureNotifyMask | PropertyChangeMask);
-            made.push_back(event.xcreatewindow.window);
-        }
-        if (event.type == CreateNotify || event.type == MapNotify ||
-            (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME)) {
-            XSync(display, False);
-            if (const Window window = found()) {
-                started.window = window;
-                started.shown = std::chrono::steady_clock::now();
-                return started;
-            }
+        if (const Window window = finder.consider(event)) {
+            started.window = window;
+            started.shown = std::chrono::steady_clock::now();
+            return started;
         }
     }
 }
