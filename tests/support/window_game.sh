@@ -8,6 +8,8 @@
 #   ended                  the game has ended
 #   launch_game ARGS...    starts $zevra with ARGS in the work folder through $probe (x11_probe),
 #                          which notes how it ends, and waits for its window ($window)
+#   launch_game_noting_sizes ARGS...  the same, and once it ends, $work/sizes holds each size
+#                          its window had from when it became viewable, one a line
 #   close_game             asks the window to close and checks the game ended by itself with 0
 #   placed                 the window's inside and frame from outside: "X,Y WxH / X,Y WxH"
 #   placed_is PLACE, settled  it is there; it stays where it is for half a second
@@ -48,13 +50,24 @@ expect_exit() {
 
 launch_game() {
     rm -f "$work/pid" "$work/status"
-    (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
-        2>"$work/game.err") &
+    if [ -n "${sizes_file:-}" ]; then
+        (cd "$work" && exec "$probe" launch-sizes "$sizes_file" "$work/pid" "$work/status" \
+            "$zevra" "$@" 2>"$work/game.err") &
+    else
+        (cd "$work" && exec "$probe" launch "$work/pid" "$work/status" "$zevra" "$@" \
+            2>"$work/game.err") &
+    fi
     launcher=$!
     wait_until test -s "$work/pid" || fail "the game did not start"
     game="$(cat "$work/pid")"
     wait_until find_window || fail "no window appeared: $(cat "$work/game.err")"
     xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+launch_game_noting_sizes() {
+    rm -f "$work/sizes"
+    sizes_file="$work/sizes"
+    launch_game "$@"
+    sizes_file=""
 }
 close_game() {
     "$probe" close "$window"

@@ -19,6 +19,8 @@
 //   x11_probe match-picture WINDOW HEADLESS.png [SHOT.png]  as match, whatever is in the bars
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
+//   x11_probe launch-sizes SIZESFILE PIDFILE STATUSFILE PROGRAM...  as launch, and writes each
+//       size the game's window has from when it becomes viewable until the end, one a line
 //   x11_probe signal-after MS SIGNAL PROGRAM...     runs PROGRAM, sends SIGNAL after MS ms and
 //       prints how it ended
 //   x11_probe first-picture HEADLESS.png PROGRAM... runs PROGRAM: the first picture its window
@@ -48,7 +50,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
+#include <poll.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -452,17 +456,80 @@ std::string howItEnded(pid_t child) {
                           : "signalled " + std::to_string(WTERMSIG(raw));
 }
 
+// A file of the probe's for the test to read: each line, ended.
+void writeLines(const char* path, const std::vector<std::string>& lines) {
+    if (std::FILE* file = std::fopen(path, "w")) {
+        for (const std::string& line : lines) {
+            std::fprintf(file, "%s\n", line.c_str());
+        }
+        std::fclose(file);
+    }
+}
+
 int launch(const char* pidFile, const char* statusFile, char** argv) {
     const pid_t child = spawn(argv);
-    if (std::FILE* file = std::fopen(pidFile, "w")) {
-        std::fprintf(file, "%d\n", static_cast<int>(child));
-        std::fclose(file);
+    writeLines(pidFile, {std::to_string(child)});
+    writeLines(statusFile, {howItEnded(child)});
+    return 0;
+}
+
+// As launch, watching the game's window from before it is made: the size it has as it becomes
+// viewable, and each size it is given after, one a line ("990x743") in the order they came. A
+// window sized anew after it maps has been drawn twice.
+int launchNotingSizes(const char* sizesFile, const char* pidFile, const char* statusFile,
+                      char** argv) {
+    Display* display = watch::openDisplay("x11_probe");
+    if (display == nullptr) {
+        return 2;
     }
-    const std::string ended = howItEnded(child);
-    if (std::FILE* file = std::fopen(statusFile, "w")) {
-        std::fprintf(file, "%s\n", ended.c_str());
-        std::fclose(file);
+    const pid_t child = spawn(argv);
+    const int childEnds = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    writeLines(pidFile, {std::to_string(child)});
+    if (childEnds < 0) {
+        std::fprintf(stderr, "x11_probe: cannot watch the program's end (pidfd_open)\n");
+        ::kill(child, SIGKILL);
+        howItEnded(child);
+        return 2;
     }
+    watch::WindowFinder finder(display, watch::zevraTitle);
+    Window window = 0;
+    // Events the server made before the size was asked for tell of earlier sizes.
+    unsigned long sizeAsked = 0;
+    std::vector<std::string> sizes;
+    auto note = [&](int width, int height) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        if (sizes.empty() || sizes.back() != size) {
+            sizes.push_back(size);
+        }
+    };
+    for (;;) {
+        if (XPending(display) == 0) {
+            pollfd wakes[]{{ConnectionNumber(display), POLLIN, 0}, {childEnds, POLLIN, 0}};
+            ::poll(wakes, 2, -1);
+            if ((wakes[1].revents & POLLIN) != 0) {
+                break;
+            }
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (window == 0) {
+            window = finder.consider(event);
+            if (window != 0) {
+                sizeAsked = NextRequest(display);
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(display, window, &attributes);
+                note(attributes.width, attributes.height);
+            }
+        } else if (event.type == ConfigureNotify && event.xconfigure.window == window &&
+                   event.xconfigure.serial >= sizeAsked) {
+            note(event.xconfigure.width, event.xconfigure.height);
+        }
+    }
+    ::close(childEnds);
+    XCloseDisplay(display);
+    writeLines(sizesFile, sizes);
+    writeLines(statusFile, {howItEnded(child)});
     return 0;
 }
 
@@ -581,6 +648,9 @@ int main(int argc, char** argv) {
     }
     if (command == "launch" && argc >= 5) {
         return launch(argv[2], argv[3], argv + 4);
+    }
+    if (command == "launch-sizes" && argc >= 6) {
+        return launchNotingSizes(argv[2], argv[3], argv[4], argv + 5);
     }
     if (command == "signal-after" && argc >= 5) {
         return signalAfter(std::atoi(argv[2]), std::atoi(argv[3]), argv + 4);

@@ -31,6 +31,10 @@ constexpr const char* windowTitle = "The Zevra Game";
 // that a machine short of memory is told so. A window takes about 16 MiB beside the program.
 constexpr std::size_t windowRoom = std::size_t{32} << 20;
 
+// How long a start waits for the window manager to tell the frame it asked for: it answers at
+// once, when it answers at all. Without an answer the frame is read once the window is shown.
+constexpr auto frameWait = std::chrono::milliseconds(100);
+
 void makeSureOfRoom() {
     void* room = std::malloc(windowRoom);
     if (room == nullptr) {
@@ -117,7 +121,8 @@ SdlVideo::SdlVideo() {
 
 // The window's start, step by step: a display that shows something, the window made hidden
 // where it is to open, the pictures it draws with, its icon and least size, its size at the
-// desktop's density, the map asked for, and the fresh surface's pages touched.
+// desktop's density and with the window manager's frame, the map asked for, and the fresh
+// surface's pages touched.
 WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.scale) {
     errno = 0;
     const std::string driver = driverThatShows();
@@ -129,15 +134,27 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     const bool fullScreenByState = settings.fullScreen && driver == "x11";
     Rect placed = startPlace(display, settings.fullScreen);
     createHidden(placed, settings.fullScreen, fullScreenByState);
+    // The desktop's density is read through the window's own connection, once it has one; a
+    // window not yet mapped takes its size at that density, and its frame, for free.
+    density_ = x11::desktopDensity(window_.get());
+    // Where the frame decides the window's size, the window manager is asked for it now and
+    // answers while the pictures are made: the window is placed with it before it maps, and
+    // drawn once, at its final size.
+    const bool frameAsked = !settings.fullScreen && frameMayMatter(usableArea(display)) &&
+                            x11::askForFrame(window_.get());
     createPictures();
     dress();
-    // The desktop's density is read through the window's own connection, once it has one; a
-    // window not yet mapped takes its size at that density for free.
-    density_ = x11::desktopDensity(window_.get());
-    if (!settings.fullScreen && density_ > 1.0) {
-        placed = placeWindow(scale_, usableArea(display), Decorations{}, density_);
-        SDL_SetWindowSize(window_.get(), placed.width, placed.height);
-        SDL_SetWindowPosition(window_.get(), placed.x, placed.y);
+    const Decorations frame =
+        frameAsked ? x11::askedFrame(window_.get(), frameWait).value_or(Decorations{})
+                   : Decorations{};
+    if (!settings.fullScreen) {
+        const Rect inside = placeWindow(scale_, usableArea(display), frame, density_);
+        if (!(inside == placed)) {
+            placed = inside;
+            SDL_SetWindowSize(window_.get(), placed.width, placed.height);
+            // SDL knows no frame until the window maps: the window's place is its frame's.
+            SDL_SetWindowPosition(window_.get(), placed.x - frame.left, placed.y - frame.top);
+        }
     }
     fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
     // All the window manager reads as it maps the window is set: on X11 the map is asked for

@@ -91,6 +91,7 @@ private:
     void dress();
     void touchSurfaceWhileMapping(bool fullScreenByState);
     Rect usableArea(int display) const;
+    bool frameMayMatter(const Rect& usable) const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
     void fitToDesktop(int display, const Rect& placed);

@@ -43,13 +43,17 @@ Rect WindowCanvas::usableArea(int display) const {
     return Rect{usable.x, usable.y, usable.w, usable.h};
 }
 
+// A window with room to spare for any frame needs no waiting for the window manager's.
+bool WindowCanvas::frameMayMatter(const Rect& usable) const {
+    const Decorations generous{16, 16, 96, 16};
+    return fitWindow(scale_, usable.width, usable.height, generous, density_) !=
+           fitWindow(scale_, usable.width, usable.height, Decorations{}, density_);
+}
+
 // The window manager's frame, once it has framed the window (none known after a while). The
 // events that come meanwhile go back into the queue in their order, for the presenter.
 Decorations WindowCanvas::frameOnceKnown(const Rect& usable) {
-    // A window with room to spare for any frame needs no waiting for the window manager's.
-    const Decorations generous{16, 16, 96, 16};
-    if (fitWindow(scale_, usable.width, usable.height, generous, density_) ==
-        fitWindow(scale_, usable.width, usable.height, Decorations{}, density_)) {
+    if (!frameMayMatter(usable)) {
         return Decorations{};
     }
     Decorations frame;

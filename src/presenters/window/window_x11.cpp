@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
+#include <poll.h>
 #include <string_view>
 #endif
 
@@ -78,6 +79,94 @@ bool mapInFullScreen(SDL_Window* window) {
     changeProperty(target->display, target->window, state, XA_ATOM, 32, PropModeReplace,
                    reinterpret_cast<unsigned char*>(&fullScreen), 1);
     return true;
+}
+
+bool askForFrame(SDL_Window* window) {
+    const auto target = xWindowOf(window);
+    auto* internAtom = xlib<decltype(XInternAtom)>("XInternAtom");
+    auto* getProperty = xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
+    auto* freeData = xlib<decltype(XFree)>("XFree");
+    auto* sendEvent = xlib<decltype(XSendEvent)>("XSendEvent");
+    auto* flush = xlib<decltype(XFlush)>("XFlush");
+    if (!target || internAtom == nullptr || getProperty == nullptr || freeData == nullptr ||
+        sendEvent == nullptr || flush == nullptr) {
+        return false;
+    }
+    // Asked only of a window manager that names the request among those it supports: another
+    // would leave the start waiting for an answer that never comes.
+    const Window root = DefaultRootWindow(target->display);
+    const Atom request = internAtom(target->display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool supported = false;
+    if (getProperty(target->display, root, internAtom(target->display, "_NET_SUPPORTED", False), 0,
+                    4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        supported = format == 32 && std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    if (data != nullptr) {
+        freeData(data);
+    }
+    if (!supported) {
+        return false;
+    }
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = target->window;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    sendEvent(target->display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+              &ask);
+    flush(target->display);
+    return true;
+}
+
+std::optional<Decorations> askedFrame(SDL_Window* window, std::chrono::milliseconds within) {
+    const auto target = xWindowOf(window);
+    auto* internAtom = xlib<decltype(XInternAtom)>("XInternAtom");
+    auto* getProperty = xlib<decltype(XGetWindowProperty)>("XGetWindowProperty");
+    auto* freeData = xlib<decltype(XFree)>("XFree");
+    if (!target || internAtom == nullptr || getProperty == nullptr || freeData == nullptr) {
+        return std::nullopt;
+    }
+    const Atom extents = internAtom(target->display, "_NET_FRAME_EXTENTS", False);
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::optional<Decorations> frame;
+        if (getProperty(target->display, target->window, extents, 0, 4, False, XA_CARDINAL, &type,
+                        &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32 && count == 4) {
+            // left, right, top, bottom, as Xlib hands 32-bit items: in longs.
+            const auto* sides = reinterpret_cast<const long*>(data);
+            frame = Decorations{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                                static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+        }
+        if (data != nullptr) {
+            freeData(data);
+        }
+        if (frame) {
+            return frame;
+        }
+        // Until the server says something (the window manager sets the property, and SDL's
+        // window hears of it), then the property is read again; what came stays queued for SDL.
+        // An event that came while the property was read came before its answer, which then
+        // already holds the change.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd connection{ConnectionNumber(target->display), POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&connection, 1, static_cast<int>(left.count())) <= 0) {
+            return std::nullopt;
+        }
+    }
 }
 
 bool requestMap(SDL_Window* window) {
@@ -181,6 +270,14 @@ double desktopDensity(SDL_Window* window) {
 
 bool mapInFullScreen(SDL_Window*) {
     return false;
+}
+
+bool askForFrame(SDL_Window*) {
+    return false;
+}
+
+std::optional<Decorations> askedFrame(SDL_Window*, std::chrono::milliseconds) {
+    return std::nullopt;
 }
 
 bool requestMap(SDL_Window*) {

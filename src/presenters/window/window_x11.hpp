@@ -5,7 +5,10 @@
 // whose own state says full screen as it maps is put there by the window manager at once.
 // Elsewhere than on X11 these do nothing and say so.
 
+#include "presenters/window/window_place.hpp"
+
 #include <SDL.h>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +16,15 @@ namespace zevra::x11 {
 
 // The window, not yet shown, asks to map in full screen. False when it cannot ask (not X11).
 bool mapInFullScreen(SDL_Window* window);
+
+// The window manager's frame for the window, not yet shown, asked for (the EWMH's
+// _NET_REQUEST_FRAME_EXTENTS) so that the window can be placed with it before it maps, and
+// drawn once, at its final size. False when it cannot ask (not X11, or a window manager that
+// does not offer it).
+bool askForFrame(SDL_Window* window);
+// The frame asked for, once the window manager has said it (waiting for up to `within`);
+// none when it has not by then.
+std::optional<Decorations> askedFrame(SDL_Window* window, std::chrono::milliseconds within);
 
 // The window, not yet shown, asks to be mapped and goes on at once: the window manager frames
 // and maps it while the first picture is drawn, and SDL_ShowWindow then finds it mapped, or
