@@ -31,8 +31,9 @@ constexpr const char* windowTitle = "The Zevra Game";
 // that a machine short of memory is told so. A window takes about 16 MiB beside the program.
 constexpr std::size_t windowRoom = std::size_t{32} << 20;
 
-// How long a start waits for the window manager to tell the frame it asked for: it answers at
-// once, when it answers at all. Without an answer the frame is read once the window is shown.
+// How long a start waits for the window manager to tell the frame it asked for, or to place the
+// window with it: it answers at once, when it answers at all. Without an answer the frame is
+// read once the window is shown.
 constexpr auto frameWait = std::chrono::milliseconds(100);
 
 void makeSureOfRoom() {
@@ -144,16 +145,18 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
                             x11::askForFrame(window_.get());
     createPictures();
     dress();
-    const Decorations frame =
-        frameAsked ? x11::askedFrame(window_.get(), frameWait).value_or(Decorations{})
-                   : Decorations{};
+    const std::optional<Decorations> knownFrame =
+        frameAsked ? x11::askedFrame(window_.get(), frameWait) : std::nullopt;
+    const Decorations frame = knownFrame.value_or(Decorations{});
     if (!settings.fullScreen) {
         const Rect inside = placeWindow(scale_, usableArea(display), frame, density_);
         if (!(inside == placed)) {
             placed = inside;
-            SDL_SetWindowSize(window_.get(), placed.width, placed.height);
-            // SDL knows no frame until the window maps: the window's place is its frame's.
-            SDL_SetWindowPosition(window_.get(), placed.x - frame.left, placed.y - frame.top);
+            if (!x11::placeBeforeMap(window_.get(), placed, frame, frameWait)) {
+                // SDL knows no frame until the window maps: the window's place is its frame's.
+                SDL_SetWindowSize(window_.get(), placed.width, placed.height);
+                SDL_SetWindowPosition(window_.get(), placed.x - frame.left, placed.y - frame.top);
+            }
         }
     }
     fullScreenByState_ = fullScreenByState && x11::mapInFullScreen(window_.get());
@@ -161,7 +164,7 @@ WindowCanvas::WindowCanvas(const WindowSettings& settings) : scale_(settings.sca
     // now, and carried out while the first picture is drawn; the window is shown as that
     // picture is presented (showWindow).
     x11::requestMap(window_.get());
-    toShow_ = StartPlace{display, placed, settings.fullScreen, fullScreenByState};
+    toShow_ = StartPlace{display, placed, knownFrame, settings.fullScreen, fullScreenByState};
     touchSurfaceWhileMapping(fullScreenByState);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -253,7 +256,7 @@ void WindowCanvas::showWindow() {
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!start.fullScreen) {
-        fitToDesktop(start.display, start.placed);
+        fitToDesktop(start.display, start.placed, start.frame);
     }
     SDL_StartTextInput();
 }

@@ -94,7 +94,7 @@ private:
     bool frameMayMatter(const Rect& usable) const;
     Decorations frameOnceKnown(const Rect& usable);
     void placeAt(const Rect& inside);
-    void fitToDesktop(int display, const Rect& placed);
+    void fitToDesktop(int display, const Rect& placed, const std::optional<Decorations>& frame);
     void showWindow();
     void tellOfSmallerWindow(const WindowFit& fit, const Rect& usable,
                              const Decorations& frame) const;
@@ -148,6 +148,8 @@ private:
     struct StartPlace {
         int display = 0;
         Rect placed;
+        // The window manager's frame, when it told it before the map.
+        std::optional<Decorations> frame;
         bool fullScreen = false;
         bool fullScreenByState = false;
     };

@@ -94,10 +94,12 @@ void WindowCanvas::placeAt(const Rect& inside) {
 }
 
 // Sizes and centres the window so that, decorations included, it lies within the desktop's
-// usable area. The decorations are known once the window manager has framed the window.
-void WindowCanvas::fitToDesktop(int display, const Rect& placed) {
+// usable area. The decorations are known once the window manager has framed the window, unless
+// it told them before.
+void WindowCanvas::fitToDesktop(int display, const Rect& placed,
+                                const std::optional<Decorations>& toldFrame) {
     const Rect usable = usableArea(display);
-    const Decorations frame = frameOnceKnown(usable);
+    const Decorations frame = toldFrame ? *toldFrame : frameOnceKnown(usable);
     tellOfSmallerWindow(fitWindow(scale_, usable.width, usable.height, frame, density_), usable,
                         frame);
     // SDL waits up to 100 ms for the window manager to carry out a move; asked to stay where

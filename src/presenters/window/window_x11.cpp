@@ -64,6 +64,34 @@ std::optional<XWindow> xWindowOf(SDL_Window* window) {
     return XWindow{info.info.x11.display, info.info.x11.window};
 }
 
+// Asks `holds` again each time the server has said something, until it holds or `within` has
+// passed; what the server said stays queued for SDL. Xlib may read an event in the same read as
+// the answer to the asking, which leaves the connection quiet: a queue grown meanwhile is asked
+// about again at once.
+template <typename Holds>
+bool untilItHolds(Display* display, std::chrono::milliseconds within, Holds holds) {
+    auto* queueLength = xlib<decltype(XQLength)>("XQLength");
+    if (queueLength == nullptr) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const int queued = queueLength(display);
+        if (holds()) {
+            return true;
+        }
+        if (queueLength(display) > queued) {
+            continue;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&connection, 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 bool mapInFullScreen(SDL_Window* window) {
@@ -134,14 +162,15 @@ std::optional<Decorations> askedFrame(SDL_Window* window, std::chrono::milliseco
         return std::nullopt;
     }
     const Atom extents = internAtom(target->display, "_NET_FRAME_EXTENTS", False);
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    for (;;) {
+    std::optional<Decorations> frame;
+    // Read again as the server says something: the window manager sets the property, and SDL's
+    // window hears of it.
+    untilItHolds(target->display, within, [&] {
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        std::optional<Decorations> frame;
         if (getProperty(target->display, target->window, extents, 0, 4, False, XA_CARDINAL, &type,
                         &format, &count, &after, &data) == Success &&
             data != nullptr && format == 32 && count == 4) {
@@ -153,20 +182,35 @@ std::optional<Decorations> askedFrame(SDL_Window* window, std::chrono::milliseco
         if (data != nullptr) {
             freeData(data);
         }
-        if (frame) {
-            return frame;
-        }
-        // Until the server says something (the window manager sets the property, and SDL's
-        // window hears of it), then the property is read again; what came stays queued for SDL.
-        // An event that came while the property was read came before its answer, which then
-        // already holds the change.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd connection{ConnectionNumber(target->display), POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&connection, 1, static_cast<int>(left.count())) <= 0) {
-            return std::nullopt;
-        }
+        return frame.has_value();
+    });
+    return frame;
+}
+
+bool placeBeforeMap(SDL_Window* window, const Rect& inside, const Decorations& frame,
+                    std::chrono::milliseconds within) {
+    const auto target = xWindowOf(window);
+    auto* moveResize = xlib<decltype(XMoveResizeWindow)>("XMoveResizeWindow");
+    auto* attributesOf = xlib<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
+    auto* flush = xlib<decltype(XFlush)>("XFlush");
+    if (!target || moveResize == nullptr || attributesOf == nullptr || flush == nullptr) {
+        return false;
     }
+    // Until the window manager maps it, the window's place is its frame's.
+    moveResize(target->display, target->window, inside.x - frame.left, inside.y - frame.top,
+               static_cast<unsigned>(inside.width), static_cast<unsigned>(inside.height));
+    flush(target->display);
+    // Until the server tells of the window's new size.
+    if (!untilItHolds(target->display, within, [&] {
+            XWindowAttributes now{};
+            return attributesOf(target->display, target->window, &now) != 0 &&
+                   now.width == inside.width && now.height == inside.height;
+        })) {
+        return false;
+    }
+    // SDL takes the window's size and place from the server's events about it.
+    SDL_PumpEvents();
+    return true;
 }
 
 bool requestMap(SDL_Window* window) {
@@ -278,6 +322,10 @@ bool askForFrame(SDL_Window*) {
 
 std::optional<Decorations> askedFrame(SDL_Window*, std::chrono::milliseconds) {
     return std::nullopt;
+}
+
+bool placeBeforeMap(SDL_Window*, const Rect&, const Decorations&, std::chrono::milliseconds) {
+    return false;
 }
 
 bool requestMap(SDL_Window*) {

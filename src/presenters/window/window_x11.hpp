@@ -26,6 +26,13 @@ bool askForFrame(SDL_Window* window);
 // none when it has not by then.
 std::optional<Decorations> askedFrame(SDL_Window* window, std::chrono::milliseconds within);
 
+// The window, not yet shown, placed with its inside there and its frame around it, waited for
+// (up to `within`) and told to SDL. SDL's own way waits in steps of 10 ms for the window
+// manager, which carries out the move of a window it does not manage yet as soon as it reads
+// it. False when it cannot (not X11) or the window manager did not within that time.
+bool placeBeforeMap(SDL_Window* window, const Rect& inside, const Decorations& frame,
+                    std::chrono::milliseconds within);
+
 // The window, not yet shown, asks to be mapped and goes on at once: the window manager frames
 // and maps it while the first picture is drawn, and SDL_ShowWindow then finds it mapped, or
 // waits for the rest. False when it cannot ask (not X11).
