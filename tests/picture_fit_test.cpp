@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace zevra {
@@ -36,10 +37,11 @@ struct Fixture {
 };
 
 // The sizes a window shows the picture at: the screen's own, whole-number enlargements, a full
-// screen of 1920 x 1080 and of 1366 x 768, a window placed anew, a large monitor's and a
-// small desktop's.
+// screen of 1920 x 1080 and of 1366 x 768, a window placed anew, a large monitor's, a small
+// desktop's, and windows sized by hand a little over the screen's and under it.
 const std::pair<int, int> sizes[] = {{640, 350}, {1280, 700},  {1440, 1080}, {1024, 768},
-                                     {990, 743}, {2880, 2160}, {1280, 960},  {320, 240}};
+                                     {990, 743}, {2880, 2160}, {1280, 960},  {320, 240},
+                                     {641, 481}, {468, 351}};
 
 TEST(PictureFit, AWholeNumberEnlargementShowsEachScreenPixelAsABlock) {
     Fixture screen;
@@ -170,6 +172,40 @@ TEST(PictureFit, ABoxsAreaHoldsAllItChangesAndLittleElse) {
         }
     }
     EXPECT_EQ(PictureFit(1440, 1080).areaOf(Rect{5, 5, 0, 3}), Rect{});
+}
+
+// Where the typing cursor stood is drawn again when it moves or blinks off: that area holds
+// every pixel the cursor was drawn over, and its cell's own area, in every cell (a pending
+// wrap's too) and shape.
+TEST(PictureFit, ACursorsAreaHoldsAllItCovers) {
+    const CursorShape shapes[] = {{12, 13}, {0, 13}, {6, 2}};
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y &&
+               inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    for (const auto& [width, height] : sizes) {
+        const PictureFit fit(width, height);
+        long outside = 0;
+        std::string first;
+        for (int row = 1; row <= textRows; ++row) {
+            for (int column = 1; column <= textColumns + 1; ++column) {
+                for (const CursorShape& shape : shapes) {
+                    const TypingCursor cursor{{row, column}, shape, 7};
+                    const Rect area = fit.cursorArea(cursor);
+                    bool holds = inside(fit.areaOf(cellOnScreen(cursor.cell)), area);
+                    for (const Rect& band : cursorBands(cursor, Rect{0, 0, width, height})) {
+                        holds = holds && inside(band, area);
+                    }
+                    if (!holds && outside++ == 0) {
+                        first = " (the first in row " + std::to_string(row) + ", column " +
+                                std::to_string(column) + ")";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << width << " x " << height << first;
+    }
 }
 
 } // namespace

@@ -80,6 +80,26 @@ Rect PictureFit::areaOf(const Rect& screenBox) const {
     return Rect{x, y, width, height};
 }
 
+Rect PictureFit::cursorArea(const TypingCursor& cursor) const {
+    Rect area = areaOf(cellOnScreen(cursor.cell));
+    for (const Rect& band : cursorBands(cursor, Rect{0, 0, width(), height()})) {
+        if (band.width <= 0 || band.height <= 0) {
+            continue;
+        }
+        if (area.width <= 0 || area.height <= 0) {
+            area = band;
+            continue;
+        }
+        const int right = std::max(area.x + area.width, band.x + band.width);
+        const int bottom = std::max(area.y + area.height, band.y + band.height);
+        area.x = std::min(area.x, band.x);
+        area.y = std::min(area.y, band.y);
+        area.width = right - area.x;
+        area.height = bottom - area.y;
+    }
+    return area;
+}
+
 void PictureFit::draw(std::span<const std::uint8_t> indices, const PictureColours& colours,
                       const Rect& area, std::uint32_t* pixels, std::ptrdiff_t pitch) const {
     if (indices.size() < static_cast<std::size_t>(screenWidth) * screenHeight) {

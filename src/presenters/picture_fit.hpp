@@ -32,6 +32,10 @@ public:
     // The part of the picture (from its top left) that a box of screen pixels shows in: every
     // output pixel any of them is blended into. Empty where the box is.
     Rect areaOf(const Rect& screenBox) const;
+    // The part of the picture to draw again where the typing cursor stood: its cell's area and
+    // the bands the cursor is drawn as (`cursorBands`), which are rounded on their own and reach
+    // a pixel past the cell's area at many sizes that are no whole number of the screen's.
+    Rect cursorArea(const TypingCursor& cursor) const;
 
     // Draws that part of the picture (clipped to it) as 0xFFRRGGBB pixels: `pixels` is where
     // the area's top-left pixel goes, and a row of them is `pitch` pixels after the last. The

@@ -661,6 +661,33 @@ scenario_typed_ahead_burst() {
     expect_exit 0
 }
 
+# Where the typing cursor stood is drawn again as it moves and blinks: a key typed at the turn's
+# prompt (its cursor the cell's upper and lower scan lines) as the keypad goes, so that the
+# picture with the cursor lit is drawn whole, leaves nothing of the cursor once it blinks off,
+# in a window whose picture is no whole number of the screen's pixels (its cursor's bands round
+# a pixel past the cell's part of the picture).
+scenario_cursor_leaves_nothing() {
+    printf '5\n4' | dump turn_echo
+    start --windowed
+    xdotool type --delay 30 "5"
+    xdotool key Return
+    xdotool windowsize "$window" 1228 921
+    wait_until geometry_is 1228x921 || fail "a window sized 1228 x 921 is $(geometry)"
+    # A click beside the discs types nothing and shows the keypad; the key takes it away. Twice:
+    # the first click also brings the pointer in, whose events may draw the window whole again
+    # once the cursor is off.
+    for typed in first again; do
+        xdotool mousemove --window "$window" 2 2 click 1
+        wait_until "$probe" keypad "$window" shown || fail "no keypad for a click beside the discs"
+        xdotool type "4"
+        wait_until exact "$work/turn_echo.png" ||
+            fail "the cursor left a trace where it stood ($typed): $(tail -n 1 "$work/last-try")"
+        xdotool key BackSpace
+    done
+    "$probe" close "$window"
+    expect_exit 0
+}
+
 # Leaving a full-screen start on the desktops of smaller laptops gives the window a start in a
 # window has there: its frame wholly on the screen, resizable, never smaller than 320 x 240;
 # the pointer stays where it is on the screen, hidden in full screen and shown in a window; the

@@ -165,7 +165,7 @@ bool WindowCanvas::presentChanges(const Screen& screen, const std::optional<Typi
     }
     for (const auto& shown : {presentedCursor_, cursor}) {
         if (shown) {
-            areas.push_back(fit.areaOf(cellOnScreen(shown->cell)));
+            areas.push_back(fit.cursorArea(*shown));
         }
     }
     std::erase_if(areas, [](const Rect& area) { return area.width <= 0 || area.height <= 0; });
