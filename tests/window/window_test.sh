@@ -361,16 +361,32 @@ scenario_coach_in_title() {
 # leaves the screen for the title bar.
 scenario_coach_in_full_screen() {
     printf '5\n' | dump source_prompt
+    printf '5\nq\nq\nq\nq\nq\nq\nq\nq\n' | dump redone
     ways="$("$zevra" --solve 5 | sed 's/.*empty: \([0-9,]*\) ways.*/\1/')"
     coach_says() { "$probe" aside "$window" && tail -n 1 "$work/last-try" |
         grep -qE "^Can still be won: $ways ways - [0-9]+ over [0-9]+ into [0-9]+\$"; }
-    for desktop in 1920x1080 1366x768; do
+    for desktop in 1920x1080 1366x768 1024x768; do
         use_display "$desktop"
         start --coach
         wait_until geometry_is "$desktop" || fail "a start at $desktop is not full screen: $(geometry)"
         xdotool type --delay 30 "5"
         xdotool key Return
         wait_until coach_says || fail "the coach in full screen at $desktop: $(cat "$work/last-try")"
+        if [ "$desktop" = 1024x768 ]; then
+            # At 4:3 the line lies over the picture's bottom band: the text scrolled under it,
+            # drawn only where it changed, leaves the line as it was.
+            for _ in 1 2 3 4 5 6 7 8; do
+                xdotool type --delay 30 "q"
+                xdotool key Return
+            done
+            wait_until "$probe" match-beside-coach "$window" "$work/redone.png" ||
+                fail "the refused entries did not scroll the text: $(cat "$work/last-try")"
+            wait_until coach_says ||
+                fail "the picture drew into the coach's line: $(cat "$work/last-try")"
+            "$probe" close "$window"
+            expect_exit 0
+            continue
+        fi
         wait_until "$probe" match-picture "$window" "$work/source_prompt.png" ||
             fail "the coach's line covers the picture at $desktop: $(cat "$work/last-try")"
         xdotool key alt+Return

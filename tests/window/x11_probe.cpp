@@ -17,6 +17,8 @@
 //   x11_probe keypad WINDOW shown|hidden            the keypad's keys show in the window, or not
 //   x11_probe gamepad-hint WINDOW                   the gamepad's hint shows by the keypad
 //   x11_probe match-picture WINDOW HEADLESS.png [SHOT.png]  as match, whatever is in the bars
+//   x11_probe match-beside-coach WINDOW HEADLESS.png  as match, the coach's line in full screen
+//       left out
 //   x11_probe launch PIDFILE STATUSFILE PROGRAM...  runs PROGRAM with the default signal
 //       actions, writes its pid, and at its end "exited N" or "signalled N"
 //   x11_probe launch-sizes SIZESFILE PIDFILE STATUSFILE PROGRAM...  as launch, and writes each
@@ -160,12 +162,17 @@ Rect expectedPicture(int width, int height) {
 // Every window pixel whose screen pixel sits in a patch of one colour must show that colour;
 // pixels at colour edges may blend. The bars beside the 4:3 picture are black, unless told
 // that something else (the keypad) may stand there.
-int match(const Shot& shot, const zevra::testing::IndexedPng& dump, bool barsBlack = true) {
+int match(const Shot& shot, const zevra::testing::IndexedPng& dump, bool barsBlack = true,
+          const Rect& leftOut = Rect{}) {
     const Rect target = expectedPicture(shot.width, shot.height);
     long checked = 0;
     long wrong = 0;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
+            if (x >= leftOut.x && x < leftOut.x + leftOut.width && y >= leftOut.y &&
+                y < leftOut.y + leftOut.height) {
+                continue;
+            }
             const bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
                                 y < target.y + target.height;
             if (!inside) {
@@ -365,11 +372,19 @@ int aside(const Shot& shot) {
         }
         text += (text.empty() ? "" : " ") + read;
     }
-    std::printf("beside the picture, %s at (%d, %d), dots of %d: \"%s\"\n",
+    // Its band holds its text and nothing else: no pixel of the picture drawn into it.
+    long stray = 0;
+    const zevra::Rgb grey{0xAA, 0xAA, 0xAA};
+    for (int y = layout->area.y; y < layout->area.y + layout->area.height; ++y) {
+        for (int x = layout->area.x; x < layout->area.x + layout->area.width; ++x) {
+            stray += shot.at(x, y) != zevra::Rgb{0, 0, 0} && shot.at(x, y) != grey;
+        }
+    }
+    std::printf("beside the picture, %s at (%d, %d), dots of %d, %ld stray pixels: \"%s\"\n",
                 layout->overPicture ? "over its bottom band" : "in a bar", layout->topLeft.x,
-                layout->topLeft.y, layout->dotSize, text.c_str());
+                layout->topLeft.y, layout->dotSize, stray, text.c_str());
     std::printf("%s\n", text.c_str());
-    return !text.empty() && text.find('?') == std::string::npos ? 0 : 1;
+    return !text.empty() && text.find('?') == std::string::npos && stray == 0 ? 0 : 1;
 }
 
 // The notice's text, read back dot by dot in the screen's font where the window draws it over
@@ -767,6 +782,13 @@ int main(int argc, char** argv) {
     } else if (command == "edges") {
         Shot shot;
         status = grab(display, window, shot) ? edges(shot) : 2;
+    } else if (command == "match-beside-coach" && argc >= 4) {
+        Shot shot;
+        const auto dump = zevra::testing::readIndexedPng(argv[3]);
+        if (dump && grab(display, window, shot)) {
+            const auto coach = zevra::asideLayout(shot.width, shot.height, "-");
+            status = match(shot, *dump, true, coach ? coach->area : Rect{});
+        }
     } else if (command == "match-picture" && argc >= 4) {
         Shot shot;
         const auto dump = zevra::testing::readIndexedPng(argv[3]);

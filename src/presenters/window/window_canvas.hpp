@@ -107,6 +107,7 @@ private:
     bool presentChanges(const Screen& screen, const std::optional<TypingCursor>& cursor,
                         const Rect& target);
     void remember(const Screen& screen, const std::optional<TypingCursor>& cursor);
+    bool reachesAsideOverPicture(std::span<const Rect> areas, const Rect& target) const;
     void drawNotice(const Rect& target);
     Point outputPointFor(Point inWindow) const;
     void drawKeypad(int outputWidth, int outputHeight);

@@ -169,7 +169,7 @@ bool WindowCanvas::presentChanges(const Screen& screen, const std::optional<Typi
         }
     }
     std::erase_if(areas, [](const Rect& area) { return area.width <= 0 || area.height <= 0; });
-    if (!drawIntoSurface(screen, target, areas)) {
+    if (reachesAsideOverPicture(areas, target) || !drawIntoSurface(screen, target, areas)) {
         return false;
     }
     if (cursor) {
@@ -187,6 +187,28 @@ bool WindowCanvas::presentChanges(const Screen& screen, const std::optional<Typi
     }
     remember(screen, cursor);
     return true;
+}
+
+// The coach's line where it lies over the picture's bottom band (full screen at 4:3): a part
+// drawn there is drawn whole, with the line over it, not under it.
+bool WindowCanvas::reachesAsideOverPicture(std::span<const Rect> areas, const Rect& target) const {
+    if (aside_.empty() || !fullScreen()) {
+        return false;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+    const auto layout = asideLayout(outputWidth, outputHeight, aside_);
+    if (!layout || !layout->overPicture) {
+        return false;
+    }
+    const Rect& band = layout->area;
+    return std::any_of(areas.begin(), areas.end(), [&](const Rect& area) {
+        const int x = target.x + area.x;
+        const int y = target.y + area.y;
+        return x < band.x + band.width && band.x < x + area.width && y < band.y + band.height &&
+               band.y < y + area.height;
+    });
 }
 
 // What the window shows now, for the next frame to draw only what differs from it.
