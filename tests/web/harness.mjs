@@ -76,7 +76,8 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
 
 // Opens the harness for the part named: the server, the browser and the helpers every check
 // module takes (each destructures what it needs). close() ends them all. `pages` are served
-// beside dist/web by the same server, by path ({ "/minimal.html": text }).
+// beside dist/web by the same server, by path ({ "/minimal.html": text or bytes }; a path
+// ending in / is a page).
 export async function openHarness({ part, zevra, distDir, shotsDir, pages = {} }) {
   const work = mkdtempSync(join(tmpdir(), "zevra-web-"));
   const fail = (message) => { throw new Error(`web test, ${part}: ${message}`); };
@@ -88,7 +89,8 @@ export async function openHarness({ part, zevra, distDir, shotsDir, pages = {} }
   };
   const server = createServer((request, response) => {
     if (Object.hasOwn(pages, request.url)) {
-      response.writeHead(200, { "Content-Type": types[extname(request.url)] });
+      const type = request.url.endsWith("/") ? "text/html" : types[extname(request.url)];
+      response.writeHead(200, { "Content-Type": type || "application/octet-stream" });
       response.end(pages[request.url]);
       return;
     }
