@@ -1,5 +1,5 @@
-// The page's script, an ES module (inlined into dist/zevra.html, with the modules it imports,
-// by tools/inline-page.mjs). The page around the game: the picture fitted to the window, keys,
+// The page's script, an ES module, served bundled with the modules it imports as one
+// (tools/bundle-page.mjs) and inlined so into dist/zevra.html (tools/inline-page.mjs). The page around the game: the picture fitted to the window, keys,
 // taps and the keypad, what a screen reader hears, and the controls. What the game shows,
 // where a click types and which step it is at come from the game, through the bridge
 // (bridge.js); the page works out none of it.

@@ -242,6 +242,11 @@ export async function parallelFetchChecks({ browser, distDir, headlessDump, wait
     await waitForPicture(headlessDump("", "fetched-prompt"), "the blank-hole prompt from the head's wasm", page);
     const wasmFetches = server.asked.filter((url) => url === "/zevra.wasm").length;
     if (wasmFetches !== 1) fail(`the page fetched zevra.wasm ${wasmFetches} times`);
+    // The page's modules come bundled as one: its scripts are the game's and page.js, once each.
+    // (The page's own requests: the worker's install may ask for them again.)
+    const scripts = await page.evaluate(() => performance.getEntriesByType("resource")
+      .map((entry) => new URL(entry.name).pathname).filter((path) => path.endsWith(".js") && path !== "/sw.js"));
+    if (scripts.join(" ") !== "/zevra.js /page.js") fail(`the page fetched the scripts ${scripts.join(", ")}`);
     await context.close();
     console.log(`web test: with page.js held back the page asked for its ${modules.size} modules and ` +
                 `zevra.wasm all the same; the game started from one fetch of the wasm`);

@@ -66,9 +66,10 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
   const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
   const digestOf = (file) => createHash("sha256")
     .update(readFileSync(join(distDir, file === "./" ? "index.html" : file))).digest("hex");
-  // The worker's notes and the page's reading of them name the same folder of the cache.
+  // The worker's notes and the page's reading of them (mend.js, in the page's bundled module)
+  // name the same folder of the cache.
   const noteFolder = (text) => /const DROPPED = "([^"]+)";/.exec(text)?.[1];
-  if (noteFolder(worker) !== noteFolder(readFileSync(join(distDir, "mend.js"), "utf8")))
+  if (!noteFolder(worker) || noteFolder(worker) !== noteFolder(readFileSync(join(distDir, "page.js"), "utf8")))
     fail("sw.js and mend.js name different folders for the notes of dropped files");
   const server = await alteringServer(distDir);
   const { alter, origin } = server;
@@ -78,7 +79,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
     // it dropped the copy and fetched it again, and the cache holds the build's file again.
     const played = "1\n" + jump(4, 1);
     const game = headlessDump(played, "mended-game");
-    for (const damaged of ["page.js", "kept.js", "./", "zevra.wasm"]) {
+    for (const damaged of ["page.js", "zevra.js", "./", "zevra.wasm"]) {
       const errors = [];
       const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
       const page = await context.newPage();
@@ -111,7 +112,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
       await context.close();
       if (errors.length > 0) fail(`with ${damaged} damaged in the cache: page errors: ${errors.join("; ")}`);
     }
-    console.log("web test: page.js, kept.js, the page and zevra.wasm damaged in the worker's cache: " +
+    console.log("web test: page.js, zevra.js, the page and zevra.wasm damaged in the worker's cache: " +
                 "dropped, fetched again and said once; four reloads each back at the kept game");
 
     // ---- A server that appends a line to page.js during the first visit: the page runs what
@@ -163,7 +164,8 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
 
     // ---- The page's own script broken on the network once (no worker to mend it): the page
     // loads again from the network, plays, and says why once.
-    for (const broken of ["page.js", "kept.js"]) {
+    // (The game's script broken leaves the page's module without the game to start.)
+    for (const [broken, why] of [["page.js", "SyntaxError"], ["zevra.js", "zevra.js did not load"]]) {
       const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
       const page = await context.newPage();
       alter.set("/" + broken, { times: 1, body: () => "garbage(" });
@@ -172,7 +174,7 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
       await prompted(page);
       await waitForPicture(headlessDump("", "prompt"), `the prompt after a broken ${broken}`, page);
       const said = await page.evaluate(() => window.zevra.mended);
-      if (!said?.startsWith(`The page's files were damaged (${broken}: `) || !said.includes("SyntaxError"))
+      if (!said?.startsWith(`The page's files were damaged (${broken}`) || !said.includes(why))
         fail(`after a broken ${broken} the page said ${JSON.stringify(said)}`);
       if (server.loads !== 2) fail(`a broken ${broken} loaded the page ${server.loads} times`);
       await page.reload();
@@ -187,19 +189,19 @@ export async function mendChecks({ browser, distDir, headlessDump, waitForPictur
     {
       const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
       const page = await context.newPage();
-      alter.set("/kept.js", { times: Infinity, body: () => "garbage(" });
+      alter.set("/page.js", { times: Infinity, body: () => "garbage(" });
       server.loads = 0;
       await page.goto(origin + "/");
       await page.waitForFunction(() => document.getElementById("notice").textContent.startsWith("The game did not start: "),
                                  null, { timeout: 20000 })
-        .catch(() => fail("a page whose kept.js stays broken never said that the game did not start"));
+        .catch(() => fail("a page whose page.js stays broken never said that the game did not start"));
       const said = await page.textContent("#notice");
-      if (!said.includes("kept.js: ") || !said.includes("SyntaxError")) fail(`with kept.js broken for good the strip says "${said}"`);
-      if (server.loads !== 2) fail(`with kept.js broken for good the page loaded ${server.loads} times`);
-      alter.delete("/kept.js");
+      if (!said.includes("page.js: ") || !said.includes("SyntaxError")) fail(`with page.js broken for good the strip says "${said}"`);
+      if (server.loads !== 2) fail(`with page.js broken for good the page loaded ${server.loads} times`);
+      alter.delete("/page.js");
       await context.close();
     }
-    console.log("web test: page.js or kept.js broken on the network: loaded again once and said; " +
+    console.log("web test: page.js or zevra.js broken on the network: loaded again once and said; " +
                 "broken for good: said after one more try, no reload loop");
   } finally {
     server.close();
