@@ -47,10 +47,21 @@ export const game = {
   holesOffered() { return this.module !== null && this.module._zevraHolesOffered() === 1; },
   // How many text rows the screen has scrolled up since the run began.
   screenScrolls() { return this.module ? this.module._zevraScreenScrolls() : 0; },
-  // The whole-number enlargements of the picture for a canvas of that size.
-  prescale(width, height) {
-    const packed = this.module._zevraPrescale(width, height);
-    return [packed & 0xffff, packed >>> 16];
+  // The area [x, y, width, height] of a canvas of that size that a box of the screen [x0, y0,
+  // x1, y1) shows in, as the game fits its picture to the canvas.
+  pictureArea(canvasWidth, canvasHeight, [x0, y0, x1, y1]) {
+    const m = this.module, at = m._zevraPictureArea(canvasWidth, canvasHeight, x0, y0, x1 - x0, y1 - y0) >> 2;
+    return Array.from(m.HEAP32.subarray(at, at + 4));
+  },
+  // That area of the fitted picture (of the last pictureArea) drawn into a canvas's context,
+  // as the game draws it, a band of rows at a time.
+  drawPicture(context, [x, y, width, height]) {
+    const m = this.module;
+    for (let top = y, rows = 1; top < y + height && rows > 0; top += rows) {
+      rows = m._zevraDrawPicture(x, top, width, y + height - top);
+      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._zevraPicturePixels(), width * rows * 4);
+      if (rows > 0) context.putImageData(new ImageData(bytes, width, rows), x, top);
+    }
   },
   longestKeyRun() { return this.module ? this.module._zevraLongestKeyRun() : 0; },
   coach(on) { this.deliver((m) => { m._zevraCoach(on ? 1 : 0); return 1; }); },

@@ -1,43 +1,26 @@
-// The picture: enlarged by whole numbers with nearest-neighbour first, then fitted smoothly,
-// so it stays crisp at any size; the typing cursor drawn over it, never into the screen.
+// The picture: the game's own fit of its screen to the canvas (each screen pixel a block, each
+// edge blended over one pixel at most, as the window draws it), drawn by the game into the
+// canvas's pixels, a part at a time; the typing cursor drawn over it, never into the screen.
 // A frame redraws only the parts of the screen that changed (and the cursor's old cells), as
 // the game tells them; a picture drawn whole (the first, a new colour, a canvas of a new size)
 // is its plain colour filled, with the parts that show another drawn over it.
 import { game } from "./bridge.js";
 import { HEIGHT, WIDTH } from "./game_tables.js";
 
-// A changed part is fitted from this many screen pixels around it, so that the smoothing
-// beyond its edge reads the same pixels as when the whole picture is fitted; the canvas takes
-// it one screen pixel beyond the change, where the smoothing can reach.
-const MARGIN = 4, REACH = 1;
-
 const MOST_PARTS = 16;
 const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
 const cssColour = (rgb) => "#" + rgb.toString(16).padStart(6, "0");
-// A colour 0xRRGGBB as an opaque pixel of an image's words, in this machine's byte order.
-const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
-const pixelWord = (rgb) => (LITTLE_ENDIAN
-  ? 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >>> 16) & 0xff)
-  : (rgb << 8) | 0xff) >>> 0;
 
 export function createPicture(visible, counts) {
-  const native = document.createElement("canvas");
-  native.width = WIDTH; native.height = HEIGHT;
-  const nativeContext = native.getContext("2d");
-  const image = nativeContext.createImageData(WIDTH, HEIGHT);
-  // The image's pixels a word each: R, G, B and A in memory order.
-  const pixels = new Uint32Array(image.data.buffer);
-  const prescaled = document.createElement("canvas");
   let palette = [];
   let cursor = { rects: [], colour: 0 }, shownCursor = cursor;
   // What the canvas lacks: everything (true), or the boxes of the screen [x0, y0, x1, y1).
   let stale = true;
-  let fittedWidth = 0, fittedHeight = 0, factor = [1, 1];
+  let fittedWidth = 0, fittedHeight = 0;
 
-  // The screen as the game last gave it, taken in at the next frame drawn (off the game's
-  // turn): the boxes of it that changed since the one drawn and, for a picture drawn whole,
-  // the colour it is drawn over (the boxes are then where it shows another).
-  const latest = new Uint8Array(WIDTH * HEIGHT);
+  // The game keeps the screen it gave last, which the next frame drawn takes in (off the
+  // game's turn): the boxes of it that changed since the one drawn and, for a picture drawn
+  // whole, the colour it is drawn over (the boxes are then where it shows another).
   let taken = false, takenBoxes = [], takenPlain = -1;
   // The plain colour of the picture drawn last, and the parts that show another.
   let plain = 0, parts = [];
@@ -48,7 +31,6 @@ export function createPicture(visible, counts) {
     if (indices !== null) {
       // A picture replaced before any display frame drew it was never seen.
       if (taken) counts.unseen = (counts.unseen ?? 0) + 1;
-      latest.set(indices);
       palette = Array.from(colours);
       if (plainColour >= 0) { takenPlain = plainColour; takenBoxes = []; }
       for (let i = 0; i < boxes.length; i += 4)
@@ -62,8 +44,6 @@ export function createPicture(visible, counts) {
   function takeIn() {
     taken = false;
     if (takenPlain >= 0) {
-      nativeContext.fillStyle = cssColour(palette[takenPlain & 15]);
-      nativeContext.fillRect(0, 0, WIDTH, HEIGHT);
       plain = takenPlain;
       parts = takenBoxes;
       stale = true;
@@ -72,14 +52,8 @@ export function createPicture(visible, counts) {
       // at worst is the whole screen).
       parts.push(...takenBoxes);
       if (parts.length > MOST_PARTS) parts = [parts.reduce(union)];
+      if (stale !== true) stale.push(...takenBoxes);
     }
-    const words = palette.map(pixelWord);
-    for (const [x0, y0, x1, y1] of takenBoxes) {
-      for (let y = y0; y < y1; ++y)
-        for (let i = y * WIDTH + x0, end = y * WIDTH + x1; i < end; ++i) pixels[i] = words[latest[i] & 15];
-      nativeContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
-    }
-    if (stale !== true) stale.push(...takenBoxes);
     takenBoxes = [];
     takenPlain = -1;
   }
@@ -96,50 +70,26 @@ export function createPicture(visible, counts) {
     }
     return boxes;
   }
-  // The enlarged screen's part [x0, y0, x1, y1) made again from the screen, with the margin
-  // a fit of it reads: the enlargement holds what a fit reads wherever it reads, and needs no
-  // filling where nothing is fitted.
-  function prescale([bx0, by0, bx1, by1]) {
-    const x0 = Math.max(0, bx0 - MARGIN), y0 = Math.max(0, by0 - MARGIN);
-    const x1 = Math.min(WIDTH, bx1 + MARGIN), y1 = Math.min(HEIGHT, by1 + MARGIN);
-    const [px, py] = factor, p = prescaled.getContext("2d");
-    p.imageSmoothingEnabled = false;
-    p.drawImage(native, x0, y0, x1 - x0, y1 - y0, x0 * px, y0 * py, (x1 - x0) * px, (y1 - y0) * py);
-  }
   // The canvas's pixels over the screen's part [x0, y0, x1, y1), fitted again.
-  function fit(v, [x0, y0, x1, y1]) {
-    const [px, py] = factor;
-    const sx0 = Math.max(0, x0 - MARGIN), sy0 = Math.max(0, y0 - MARGIN);
-    const sx1 = Math.min(WIDTH, x1 + MARGIN), sy1 = Math.min(HEIGHT, y1 + MARGIN);
-    const cx0 = Math.max(0, Math.floor(toCanvasX(x0 - REACH))), cy0 = Math.max(0, Math.floor(toCanvasY(y0 - REACH)));
-    const cx1 = Math.min(visible.width, Math.ceil(toCanvasX(x1 + REACH)));
-    const cy1 = Math.min(visible.height, Math.ceil(toCanvasY(y1 + REACH)));
-    v.save();
-    v.beginPath();
-    v.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
-    v.clip();
-    v.drawImage(prescaled, sx0 * px, sy0 * py, (sx1 - sx0) * px, (sy1 - sy0) * py,
-                toCanvasX(sx0), toCanvasY(sy0), toCanvasX(sx1) - toCanvasX(sx0), toCanvasY(sy1) - toCanvasY(sy0));
-    v.restore();
-    counts.fittedPixels = (counts.fittedPixels ?? 0) + (cx1 - cx0) * (cy1 - cy0);
+  function fit(v, part) {
+    const area = game.pictureArea(visible.width, visible.height, part);
+    if (area[2] <= 0 || area[3] <= 0) return;
+    game.drawPicture(v, area);
+    counts.fittedPixels = (counts.fittedPixels ?? 0) + area[2] * area[3];
   }
   function draw() {
     if (!game.module) return;
     if (taken) takeIn();
     const v = visible.getContext("2d");
-    v.imageSmoothingEnabled = true;
-    v.imageSmoothingQuality = "high";
     if (fittedWidth !== visible.width || fittedHeight !== visible.height) {
       ++counts.pictures;
-      factor = game.prescale(visible.width, visible.height);
-      if (prescaled.width !== WIDTH * factor[0]) prescaled.width = WIDTH * factor[0];
-      if (prescaled.height !== HEIGHT * factor[1]) prescaled.height = HEIGHT * factor[1];
       fittedWidth = visible.width; fittedHeight = visible.height;
       stale = true;
     }
     // The parts to fit again: all of them when drawn whole (over the plain colour: a plain
-    // colour fitted smoothly is that colour, and only the parts that show another need the
-    // costly drawing), else what changed and the cursor's old cells.
+    // colour fitted is that colour, and only the parts that show another need drawing), else
+    // what changed and the cursor's old cells, a screen pixel around them (the cursor's box
+    // on the canvas is rounded to its pixels).
     let again = parts;
     if (stale === true) {
       v.fillStyle = cssColour(palette[plain & 15] ?? 0);
@@ -148,12 +98,9 @@ export function createPicture(visible, counts) {
       again = [...stale];
       for (let i = 0; i < shownCursor.rects.length; i += 4) {
         const [x, y, w, h] = shownCursor.rects.slice(i, i + 4);
-        if (w > 0 && h > 0) again.push([x, y, x + w, y + h]);
+        if (w > 0 && h > 0) again.push([x - 1, y - 1, x + w + 1, y + h + 1]);
       }
     }
-    // Every part enlarged before any is fitted: the smooth fit reads the enlargement as a
-    // whole, made ready once after each change to it.
-    for (const part of again) prescale(part);
     for (const part of again) fit(v, part);
     stale = [];
     v.fillStyle = cssColour(cursor.colour);
@@ -165,11 +112,9 @@ export function createPicture(visible, counts) {
     stale = true;
     draw();
   }
-  // The whole-number enlargement the picture is drawn with now, the screen it was drawn from
-  // (RGBA) and the cursor's boxes on the canvas and their colour, for a look from the console
-  // and for the page's test.
-  const enlargement = () => [prescaled.width / WIDTH, prescaled.height / HEIGHT];
-  const screenDrawn = () => nativeContext.getImageData(0, 0, WIDTH, HEIGHT).data;
+  // Whether the game gave a picture that no frame has drawn yet, and the cursor's boxes on the
+  // canvas and their colour, for a look from the console and for the page's test.
+  const pending = () => taken;
   const cursorDrawn = () => ({ boxes: cursorBoxes(shownCursor.rects), colour: cssColour(shownCursor.colour) });
-  return { take, draw, redraw, enlargement, screenDrawn, cursorDrawn };
+  return { take, draw, redraw, pending, cursorDrawn };
 }

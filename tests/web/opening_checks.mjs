@@ -7,26 +7,18 @@
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
 
-// In the page: how far the canvas is from the screen it was drawn from (the picture's own
-// copy), enlarged and fitted whole at once with the cursor over it, as channels that differ
-// and the most they differ by. The smoothing of a part fitted through a clip may round a
-// channel the other way at a fraction of a pixel's edge (by 1, in a few channels); anything
-// more is a part drawn wrong.
+// In the page: how far the canvas is from the screen the game gave it last, fitted whole at
+// once by the game with the cursor over it, as channels that differ and the most they differ
+// by. A part fitted alone is that part of the whole: any difference is a part drawn wrong (or
+// left undrawn). Null while a picture the game gave waits for its display frame.
 function defineWholeFit() {
-  const sized = (width, height) => Object.assign(document.createElement("canvas"), { width, height });
   window.unlikeWholeFit = () => {
-    const canvas = document.getElementById("screen"), { picture } = window.zevra;
+    const canvas = document.getElementById("screen"), { picture, game } = window.zevra;
+    if (picture.pending()) return null;
     const drawn = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    const [px, py] = picture.enlargement();
-    const native = sized(640, 350), prescaled = sized(640 * px, 350 * py), fitted = sized(canvas.width, canvas.height);
-    native.getContext("2d").putImageData(new ImageData(picture.screenDrawn(), 640, 350), 0, 0);
-    const enlarging = prescaled.getContext("2d");
-    enlarging.imageSmoothingEnabled = false;
-    enlarging.drawImage(native, 0, 0, prescaled.width, prescaled.height);
+    const fitted = Object.assign(document.createElement("canvas"), { width: canvas.width, height: canvas.height });
     const fitting = fitted.getContext("2d");
-    fitting.imageSmoothingEnabled = true;
-    fitting.imageSmoothingQuality = "high";
-    fitting.drawImage(prescaled, 0, 0, fitted.width, fitted.height);
+    game.drawPicture(fitting, game.pictureArea(canvas.width, canvas.height, [0, 0, 640, 350]));
     const { boxes, colour } = picture.cursorDrawn();
     fitting.fillStyle = colour;
     for (const [x, y, w, h] of boxes) fitting.fillRect(x, y, w, h);
@@ -40,10 +32,40 @@ function defineWholeFit() {
     return { differing, most };
   };
 }
-const drawnWrong = ({ differing, most }) => most > 1 || differing > 64;
+const drawnWrong = ({ differing }) => differing > 0;
 
-export async function openingChecks({ browser, origin, fail }) {
+// The canvas of the page against the game's fit of the headless runner's screen (`dump`) at the
+// canvas's size, as tools/fit_picture draws it in the build for this machine, the cursor's
+// boxes painted over it as the page says it drew them: the pixels that differ, and the first.
+async function unlikeTheFit(page, dump, zevraBinary) {
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < rgba.length; i += 0x8000) text += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(text), cursor: window.zevra.picture.cursorDrawn() };
+  });
+  const screen = Buffer.alloc(48 + dump.png.indices.length);
+  dump.png.palette.forEach((rgb, i) => screen.writeUIntBE(rgb, 3 * i, 3));
+  screen.set(dump.png.indices, 48);
+  const tool = join(dirname(zevraBinary), "packaging", "fit_picture");
+  const fitted = execFileSync(tool, [`${shown.width}x${shown.height}`], { input: screen, maxBuffer: 1 << 28 });
+  const rgba = Buffer.from(shown.rgba, "base64");
+  const colour = Number.parseInt(shown.cursor.colour.slice(1), 16);
+  const cursorAt = (x, y) => shown.cursor.boxes.some(([bx, by, w, h]) => x >= bx && x < bx + w && y >= by && y < by + h);
+  let differing = 0, first = null;
+  for (let y = 0, i = 0; y < shown.height; ++y) {
+    for (let x = 0; x < shown.width; ++x, ++i) {
+      const wanted = cursorAt(x, y) ? colour : fitted.readUIntBE(3 * i, 3);
+      if (rgba.readUIntBE(4 * i, 3) !== wanted && differing++ === 0) first = `(${x}, ${y})`;
+    }
+  }
+  return { size: `${shown.width}x${shown.height}`, differing, first };
+}
+
+export async function openingChecks({ browser, origin, zevraBinary, headlessDump, fail }) {
   const errors = [];
+  const prompt = headlessDump("", "opening-prompt");
   const opening = async (deviceScaleFactor, slowdown) => {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
                                                hasTouch: true, deviceScaleFactor });
@@ -74,18 +96,13 @@ export async function openingChecks({ browser, origin, fail }) {
                        fitted: counts.fittedPixels, area: canvas.width * canvas.height,
                        unseen: counts.unseen ?? 0 };
       // The canvas as the opening's frames left it.
-      const { differing, most } = window.unlikeWholeFit();
-      // And the screen it was drawn from is the game's.
-      const screen = window.zevra.screen(), from = window.zevra.picture.screenDrawn();
-      let unlike = 0;
-      for (let i = 0; i < screen.indices.length; ++i) {
-        const rgb = screen.palette[screen.indices[i]];
-        if (from[4 * i] !== rgb >> 16 || from[4 * i + 1] !== ((rgb >> 8) & 255) || from[4 * i + 2] !== (rgb & 255)) ++unlike;
-      }
-      return { ...frames, differing, most, unlike, promptMs: window.zevra.firstPromptMs,
+      const { differing, most } = window.unlikeWholeFit() ?? { differing: -1, most: -1 };
+      return { ...frames, differing, most, promptMs: window.zevra.firstPromptMs,
                frameMs: window.zevra.firstFrameMs, pictureMs: window.zevra.firstPictureMs,
                longest: window.longestTask };
     });
+    // And what it shows is the headless runner's prompt, fitted as the window fits it.
+    result.unlikeFit = await unlikeTheFit(page, prompt, zevraBinary);
     await context.close();
     return result;
   };
@@ -102,8 +119,9 @@ export async function openingChecks({ browser, origin, fail }) {
       fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
     // Each picture of the opening is drawn at a display frame of its own.
     if (run.unseen > 0) fail(`${what} ${run.unseen} of the opening's ${run.frames} frames were never drawn`);
-    if (run.unlike > 0) fail(`${what} the picture was drawn from a screen unlike the game's at ${run.unlike} pixels`);
-    if (drawnWrong(run)) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
+    if (run.unlikeFit.differing > 0)
+      fail(`${what} the canvas of ${run.unlikeFit.size} differs from the fit of the headless runner's prompt at ${run.unlikeFit.differing} pixels, the first at ${run.unlikeFit.first}`);
+    if (run.differing !== 0) fail(`${what} the opening's canvas differs from the whole picture fitted at ${run.differing} channels, by up to ${run.most}`);
   }
   if (errors.length > 0) fail("page errors: " + errors.join("; "));
   await unusualOpenings({ browser, origin, fail });
@@ -134,9 +152,12 @@ async function unusualOpenings({ browser, origin, fail }) {
         const ask = window.requestAnimationFrame.bind(window);
         window.worstFrame = { differing: 0, most: 0, frame: 0 };
         let looking = false;
+        window.framesLooked = 0;
         const look = () => {
           looking = false;
           const seen = window.unlikeWholeFit(), frame = window.zevra.counts.frames;
+          if (seen === null) return;
+          ++window.framesLooked;
           if (seen.most > window.worstFrame.most || seen.differing > window.worstFrame.differing) window.worstFrame = { ...seen, frame };
         };
         window.requestAnimationFrame = (callback) => ask((time) => {
@@ -174,56 +195,51 @@ async function unusualOpenings({ browser, origin, fail }) {
         await page.waitForFunction((w) => window.innerWidth === w && window.zevra.counts.layouts > 1, viewport.width);
         await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
       }
-      const worst = await page.evaluate(() => window.worstFrame);
+      const { worst, looked, frames: all } = await page.evaluate(() => ({ worst: window.worstFrame, looked: window.framesLooked, frames: window.zevra.counts.frames }));
       if (drawnWrong(worst)) fail(`after frame ${worst.frame} of the page the canvas differs from the whole picture fitted at ${worst.differing} channels, by up to ${worst.most}`);
+      if (looked < all / 4) fail(`only ${looked} display frames of the page's ${all} frames were looked at`);
     }
     await page.close();
   }
 }
 
-// The page's enlargement is the game's: the bridge's reading of the game's answer for a few
-// canvas sizes, and the picture's own after a layout, held to the game's prescaleFor as the
-// build for this machine prints it (packaging/prescale_for).
-export async function prescaleChecks({ browser, origin, zevraBinary, prompted, fail }) {
-  const sizes = ["640x350", "641x351", "1280x960", "1440x1080", "100x50", "1170x877", "3840x2160",
-                 "7680x4320", "32000x700", "700x32000"];
-  const tool = join(dirname(zevraBinary), "packaging", "prescale_for");
-  const game = (list) => new Map(execFileSync(tool, list).toString().trim().split("\n").map((line) => {
-    const [width, height, x, y] = line.split(" ").map(Number);
-    return [`${width}x${height}`, [x, y]];
-  }));
-  const expected = game(sizes);
-  const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-  await page.goto(origin + "/");
-  await prompted(page);
-  const read = await page.evaluate((list) => list.map((size) => {
-    const [width, height] = size.split("x").map(Number);
-    return [size, window.zevra.game.prescale(width, height)];
-  }), sizes);
-  for (const [size, factor] of read)
-    if (JSON.stringify(factor) !== JSON.stringify(expected.get(size)))
-      fail(`for a canvas of ${size} the page enlarges by ${factor}, the game by ${expected.get(size)}`);
-  const drawn = [];
-  for (const viewport of [{ width: 1000, height: 800 }, { width: 1920, height: 1080 }, { width: 500, height: 1200 }]) {
-    await page.setViewportSize(viewport);
-    // The layout is the page's CSS: the canvas is laid out for the viewport once it has the
-    // pixels of its new box.
-    await page.waitForFunction((w) => {
-      const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
-      return window.innerWidth === w && window.zevra.counts.layouts > 0 && box.width > 0 &&
-        canvas.width === Math.max(1, Math.round(box.width * window.devicePixelRatio));
-    }, viewport.width);
-    await page.waitForTimeout(200);
-    drawn.push(await page.evaluate(() => {
-      const canvas = document.getElementById("screen");
-      return [`${canvas.width}x${canvas.height}`, window.zevra.picture.enlargement()];
-    }));
+// The page's picture is the game's fit of the headless runner's screen, pixel for pixel, as the
+// window shows it: at the prompt at three window sizes and two pixel ratios, laid out anew each
+// time, and after moves redrawn in parts.
+export async function fitChecks({ browser, origin, zevraBinary, headlessDump, waitForPicture, prompted, fail }) {
+  const checked = [];
+  const compare = async (page, dump, what) => {
+    // The display frame after the one that drew the game's last picture.
+    await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+    const seen = await unlikeTheFit(page, dump, zevraBinary);
+    if (seen.differing > 0) fail(`${what} the canvas of ${seen.size} differs from the fit of the headless runner's screen at ${seen.differing} pixels, the first at ${seen.first}`);
+    checked.push(seen.size);
+  };
+  const prompt = headlessDump("", "fit-prompt");
+  for (const deviceScaleFactor of [1, 2]) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor });
+    const page = await context.newPage();
+    await page.goto(origin + "/");
+    await prompted(page);
+    for (const viewport of [{ width: 1000, height: 800 }, { width: 1920, height: 1080 }, { width: 500, height: 1200 }]) {
+      await page.setViewportSize(viewport);
+      // The layout is the page's CSS: the canvas is laid out for the viewport once it has the
+      // pixels of its new box.
+      await page.waitForFunction((w) => {
+        const canvas = document.getElementById("screen"), box = canvas.getBoundingClientRect();
+        return window.innerWidth === w && window.zevra.counts.layouts > 0 && box.width > 0 &&
+          canvas.width === Math.max(1, Math.round(box.width * window.devicePixelRatio));
+      }, viewport.width);
+      await compare(page, prompt, `at ${viewport.width} x ${viewport.height}, pixel ratio ${deviceScaleFactor},`);
+    }
+    if (deviceScaleFactor === 1) {
+      const moves = "1\n4\n1\n9\n2\n";
+      await page.keyboard.type(moves);
+      const dump = headlessDump(moves, "fit-moves");
+      await waitForPicture(dump, "two jumps", page);
+      await compare(page, dump, "after two jumps drawn in parts");
+    }
+    await context.close();
   }
-  const drawnExpected = game(drawn.map(([size]) => size));
-  for (const [size, factor] of drawn)
-    if (JSON.stringify(factor) !== JSON.stringify(drawnExpected.get(size)))
-      fail(`a canvas of ${size} is drawn enlarged by ${factor}, the game's enlargement is ${drawnExpected.get(size)}`);
-  await page.close();
-  console.log(`web test: the page's enlargement is the game's for ${sizes.length} canvas sizes and ` +
-              `${drawn.length} layouts (${drawn.map(([size, [x, y]]) => `${size}: ${x} x ${y}`).join(", ")})`);
+  console.log(`web test: the canvas is the game's fit of the headless runner's screen, pixel for pixel, at ${checked.join(", ")}`);
 }

@@ -20,7 +20,7 @@ const parts = {
   install: [["install_checks", "firstVisitChecks"], ["install_checks", "installChecks"]],
   fetching: [["install_checks", "parallelFetchChecks"]], // modules and wasm asked for at once
   accessibility: [["a11y_checks", "a11yChecks"]],     // without eyes or a mouse
-  opening: [["opening_checks", "openingChecks"], ["opening_checks", "prescaleChecks"]],
+  opening: [["opening_checks", "openingChecks"], ["opening_checks", "fitChecks"]],
   layout: [["layout_checks", "layoutChecks"]],        // six viewports with a notch
   hands: [["hand_checks", "handChecks"]],             // touches, a turned phone, the band
   pad: [["pad_checks", "padChecks"]],                 // one tap a hole; a slide away chooses nothing

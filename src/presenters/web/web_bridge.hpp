@@ -99,8 +99,15 @@ int zevraChooseHole(int hole);
 int zevraHolesOffered();
 // How many text rows the screen has scrolled up since the run began.
 int zevraScreenScrolls();
-// The whole-number enlargement of the picture for a canvas of that size: x + 65536 * y.
-int zevraPrescale(int canvasWidth, int canvasHeight);
+// The picture the page was last given, fitted to a canvas of that size as the window fits it
+// (presenters/picture_fit.hpp): the area of the canvas (x, y, width, height) that a box of
+// screen pixels shows in, empty where the box is.
+const int* zevraPictureArea(int canvasWidth, int canvasHeight, int x, int y, int width, int height);
+// Draws rows of that area of the canvas's picture (the fit of the last zevraPictureArea) as the
+// canvas's RGBA bytes into zevraPicturePixels, as many rows from the area's top as fit there at
+// once (at least one): the number drawn, 0 when the area is empty.
+int zevraDrawPicture(int x, int y, int width, int height);
+const std::uint32_t* zevraPicturePixels();
 // The keys waiting now are a kept game's, typed again: the game takes them at once, with no
 // pauses, no held frames and nothing shown, until none is left; then it shows where it stands.
 void zevraReplayKept();

@@ -1,6 +1,7 @@
 #include "presenters/web/web_presenter.hpp"
 
 #include "presenters/hit_test.hpp"
+#include "presenters/picture_fit.hpp"
 
 #include <algorithm>
 #include <emscripten.h>
@@ -30,6 +31,27 @@ std::vector<std::vector<Key>>& offeredHoles() {
 std::size_t& longestRunOfKeys() {
     static std::size_t longest = 0;
     return longest;
+}
+
+// The picture the page draws: the screen it was last given, its colours as the canvas's bytes
+// hold them (R, G, B, A in memory: 0xAABBGGRR, the fit mixing each channel alike), and its fit
+// to the canvas; and the rows of it drawn for the page, at most drawnPixels at once (1 MB).
+struct PagePicture {
+    std::vector<std::uint8_t> indices;
+    PictureColours colours{};
+    std::optional<PictureFit> fit;
+    std::array<int, 4> area{};
+};
+constexpr std::size_t drawnPixels = std::size_t{1} << 18;
+
+PagePicture& pagePicture() {
+    static PagePicture picture;
+    return picture;
+}
+
+std::vector<std::uint32_t>& drawnRows() {
+    static std::vector<std::uint32_t> rows(drawnPixels);
+    return rows;
 }
 
 // True while the game replays the keys of a kept game.
@@ -187,13 +209,14 @@ void WebPresenter::turnGiven() {
 page::Change WebPresenter::changeShown(const Screen& screen,
                                        const std::array<std::uint32_t, colourIndices>& palette) {
     const std::vector<std::uint8_t>& pixels = screen.pixels();
+    PagePicture& shown = pagePicture();
     std::vector<Rect> bands;
     page::Change change;
-    if (!presentedPixels_.empty() && palette == presentedPalette_) {
-        bands = changedBands(presentedPixels_, pixels);
+    if (!shown.indices.empty() && palette == presentedPalette_) {
+        bands = changedBands(shown.indices, pixels);
     }
     const Rect whole{0, 0, screenWidth, screenHeight};
-    if (presentedPixels_.empty() || palette != presentedPalette_ ||
+    if (shown.indices.empty() || palette != presentedPalette_ ||
         (bands.size() == 1 && bands.front() == whole)) {
         change.plainColour = pixels.front();
         bands = bandsUnlike(pixels, pixels.front());
@@ -201,8 +224,12 @@ page::Change WebPresenter::changeShown(const Screen& screen,
     for (const Rect& band : bands) {
         change.boxes.insert(change.boxes.end(), {band.x, band.y, band.width, band.height});
     }
-    presentedPixels_ = pixels;
+    shown.indices = pixels;
     presentedPalette_ = palette;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::uint32_t rgb = palette[i];
+        shown.colours[i] = 0xFF000000U | ((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) | (rgb >> 16);
+    }
     return change;
 }
 
@@ -270,9 +297,33 @@ EMSCRIPTEN_KEEPALIVE int zevraHolesOffered() {
     return zevra::WebPresenter::holesOffered() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int zevraPrescale(int canvasWidth, int canvasHeight) {
-    const zevra::Prescale factor = zevra::prescaleFor(zevra::Rect{0, 0, canvasWidth, canvasHeight});
-    return factor.x + 65536 * factor.y;
+EMSCRIPTEN_KEEPALIVE const int* zevraPictureArea(int canvasWidth, int canvasHeight, int x, int y,
+                                                 int width, int height) {
+    zevra::PagePicture& picture = zevra::pagePicture();
+    if (!picture.fit || picture.fit->width() != canvasWidth ||
+        picture.fit->height() != canvasHeight) {
+        picture.fit.emplace(std::max(canvasWidth, 0), std::max(canvasHeight, 0));
+    }
+    const zevra::Rect area = picture.fit->areaOf(zevra::Rect{x, y, width, height});
+    picture.area = {area.x, area.y, area.width, area.height};
+    return picture.area.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int zevraDrawPicture(int x, int y, int width, int height) {
+    const zevra::PagePicture& picture = zevra::pagePicture();
+    if (!picture.fit || picture.indices.empty() || width <= 0 || height <= 0 ||
+        static_cast<std::size_t>(width) > zevra::drawnPixels) {
+        return 0;
+    }
+    const int rows =
+        std::min(height, static_cast<int>(zevra::drawnPixels / static_cast<std::size_t>(width)));
+    picture.fit->draw(picture.indices, picture.colours, zevra::Rect{x, y, width, rows},
+                      zevra::drawnRows().data(), width);
+    return rows;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* zevraPicturePixels() {
+    return zevra::drawnRows().data();
 }
 
 EMSCRIPTEN_KEEPALIVE void zevraReplayKept() {

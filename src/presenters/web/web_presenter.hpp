@@ -77,8 +77,8 @@ private:
     std::function<page::State()> state_;
     std::function<void(const Screen&)> presentListener_;
     std::optional<std::uint64_t> presentedRevision_;
-    // The picture the page was last given, and its colours.
-    std::vector<std::uint8_t> presentedPixels_;
+    // The colours of the picture the page was last given (its pixels are the page's picture's,
+    // which the page draws from).
     std::array<std::uint32_t, colourIndices> presentedPalette_{};
     std::optional<TypingCursor> presentedCursor_;
     CursorBlink blink_;
