@@ -93,11 +93,14 @@ try {
     for (const [b, [build]] of builds.entries()) {
       const { page, chains } = runs[b];
       const m = (key) => median(chains.map((chain) => chain[key])).toFixed(0);
+      // (A page.js bundled with its modules has none of its own to ask for.)
+      const modules = Number.isFinite(median(chains.map((chain) => chain.modulesAsked)))
+        ? `its modules asked for from ${m("modulesAsked")} ms and all came by ${m("modulesCame")} ms`
+        : "no modules of its own";
       starts.push(`${what}, ${build}: the first picture median ${median(page).toFixed(0)} ms (${range(page)}), ` +
                   `the minimal page's ${median(floor).toFixed(0)} ms (${range(floor)}): ` +
                   `${(median(page) / median(floor)).toFixed(2)} times; page.js came at ${m("pageCame")} ms, ` +
-                  `its modules asked for from ${m("modulesAsked")} ms and all came by ${m("modulesCame")} ms, ` +
-                  `zevra.wasm asked for at ${m("wasmAsked")} ms (medians)`);
+                  `${modules}, zevra.wasm asked for at ${m("wasmAsked")} ms (medians)`);
       console.log(`web speed: ${starts.at(-1)}; load ${load()}`);
     }
   }
