@@ -23,29 +23,68 @@ import { touchesNow } from "./taps.js";
 import { watchForUpdates } from "./updates.js";
 
 const visible = document.getElementById("screen");
-const keypadElement = document.getElementById("keypad");
-const keypadToggle = document.getElementById("keypad-toggle");
-const fullButton = document.getElementById("full");
 const strip = createStrip(document.getElementById("notice"));
-const coachToggle = document.getElementById("coach-toggle");
-const coachLine = document.getElementById("coach-line");
 
 // What the page has done, for its test: layouts made, pictures drawn, keys refused.
 const counts = { layouts: 0, frames: 0, pictures: 0, refused: 0, pauses: [] };
 const picture = createPicture(visible, counts);
-const band = createBand({ prompt: document.getElementById("band-prompt"),
-                         message: document.getElementById("band-message"),
-                         moving: document.getElementById("band-moving") });
-const reader = createScreenReader({
-  live: document.getElementById("live"), visible,
-  coachSaying: () => coach.saying(),
-  textLines: () => band.lines,
-});
 
 let promptReached;
 const firstPrompt = new Promise((reached) => { promptReached = reached; });
 
+// ---- The page's controls (the keypad, the pad of holes, the band, the coach, the live region,
+// the end notice, full screen, the updates) are made once the first picture is shown, so that
+// nothing of them comes before it; or sooner, when the game needs one first (a kept game,
+// replayed at once, tells its state and its new game before any display frame).
+let made = null;
+function controls() {
+  if (made) return made;
+  const keypadElement = document.getElementById("keypad");
+  const keypadToggle = document.getElementById("keypad-toggle");
+  const fullButton = document.getElementById("full");
+  const coachToggle = document.getElementById("coach-toggle");
+  const band = createBand({ prompt: document.getElementById("band-prompt"),
+                           message: document.getElementById("band-message"),
+                           moving: document.getElementById("band-moving") });
+  const reader = createScreenReader({
+    live: document.getElementById("live"), visible,
+    coachSaying: () => coach.saying(),
+    textLines: () => band.lines,
+  });
+  const keypad = createKeypad({ keypad: keypadElement, toggle: keypadToggle, typeKey, relayout: layout });
+  const pad = createBoardPad({ pad: document.getElementById("board-pad"), keypad: keypadElement,
+                               refused: refusedKeys });
+  const fullScreen = createFullScreen(fullButton);
+  const coach = createCoach({ toggle: coachToggle, line: document.getElementById("coach-line"),
+                              store: () => kept.store(), game, reader });
+  const endNotice = createEndNotice({ notice: document.getElementById("ended"),
+                                     again: document.getElementById("again"), visible, playAgain });
+  const updates = watchForUpdates({
+    notice: document.getElementById("update"), button: document.getElementById("update-now"),
+    gameInProgress: () => kept.keys.length > 0 ||
+      [STEP.source, STEP.destination, STEP.replay].includes(game.state.step),
+    loaded: firstPrompt,
+  });
+  made = { band, reader, keypad, pad, fullScreen, coach, endNotice, updates };
+  // Every page control gives the focus back to the game, so that typed keys and Enter reach it.
+  const backToGame = (action) => () => { action(); visible.focus(); };
+  if (fullScreen) fullButton.addEventListener("click", backToGame(() => fullScreen.toggle()));
+  keypadToggle.addEventListener("click", backToGame(() => keypad.show(!keypad.shown)));
+  coachToggle.addEventListener("click", backToGame(() => coach.show(!coach.on)));
+  keypad.show(keypad.shown);
+  coach.show(coach.on);
+  // What the game said before the controls were there.
+  if (game.state.step !== STEP.starting) {
+    reader.stateShown();
+    band.stateShown(game.state);
+    pad.stateShown(game.state);
+  }
+  if (textLinesTold) band.textLines(textLinesTold);
+  return made;
+}
+
 // The game's calls into the page.
+let textLinesTold = null;
 const zevraPage = {
   showFrame(indices, palette, rects, colour, boxes, plainColour) {
     window.zevra.firstFrameMs ??= performance.now();
@@ -63,25 +102,35 @@ const zevraPage = {
       window.zevra.firstPromptMs = performance.now();
       promptReached();
     }
-    reader.stateShown();
-    band.stateShown(game.state);
-    pad.stateShown(game.state);
+    // (Controls made now show the state as they are made.)
+    if (!made) { controls(); return; }
+    made.reader.stateShown();
+    made.band.stateShown(game.state);
+    made.pad.stateShown(game.state);
   },
-  textLines: (prompt, row, cursor, message) => band.textLines({ prompt, row, cursor, message }),
+  textLines(prompt, row, cursor, message) {
+    textLinesTold = { prompt, row, cursor, message };
+    if (made) made.band.textLines(textLinesTold);
+  },
   // The first pauses the game asked for and how long each lasted, in microseconds.
   paused(asked, waited) { if (counts.pauses.length < 256) counts.pauses.push({ asked, waited }); },
   jumped(from, over, into, pegsLeft) {
-    if (!kept.replaying) reader.jumped(from, over, into, pegsLeft);
+    if (!kept.replaying) controls().reader.jumped(from, over, into, pegsLeft);
   },
   keyReceived: (character, scanCode) => kept.received(character, scanCode),
   newGame() {
     const afterReplayQuestion = game.state.step === STEP.replay;
     kept.newGame(afterReplayQuestion);
     // Y while a new build waits: the new game goes on in it (the kept record is the new game).
-    if (afterReplayQuestion) updates.startAfreshIfNew();
+    if (afterReplayQuestion) controls().updates.startAfreshIfNew();
   },
-  ended: (status, questionBox) => { kept.end(); endNotice.ended(questionBox); updates.check(); },
-  coachLine: (line) => coach.says(line),
+  ended: (status, questionBox) => {
+    const { endNotice, updates } = controls();
+    kept.end();
+    endNotice.ended(questionBox);
+    updates.check();
+  },
+  coachLine: (line) => controls().coach.says(line),
 };
 // The game runs: a kept game is replayed at once, then the keys and taps that came early.
 function started(module) {
@@ -97,14 +146,20 @@ function started(module) {
 function layout() {
   frames.laidOut();
   ++counts.layouts;
-  endNotice.place();
+  made?.endNotice.place();
   // A canvas given a new size is cleared: the picture is drawn again in the same task.
   if (!fitCanvas(visible)) return false;
   picture.redraw();
   return true;
 }
 const frames = createFrames({ layout, draw: () => picture.draw(), shown: () => {
-  if (window.zevra.firstFrameMs) window.zevra.firstPictureMs ??= performance.now(); } });
+  if (!window.zevra.firstFrameMs || window.zevra.firstPictureMs !== undefined) return;
+  window.zevra.firstPictureMs = performance.now();
+  // For the page's test: whether the controls were made before it.
+  window.zevra.beforeFirstPicture = { controls: made !== null };
+  // After this display frame's drawing, in a task of its own.
+  setTimeout(controls);
+} });
 
 // ---- What the strip says of the kept game: it cannot be kept, or it went on in another tab.
 const CANNOT_KEEP = "This game cannot be kept across a reload: the browser refuses to store it.";
@@ -120,7 +175,7 @@ kept.notices = {
 // ---- Keys. A key the game refuses (a flood beyond what anyone types) is said once a flood.
 function typeKey(key) {
   if (game.state.step === STEP.ended) {
-    if (endNotice.answers(key[0])) playAgain();
+    if (controls().endNotice.answers(key[0])) playAgain();
     return;
   }
   if (!game.key(key)) refusedKeys();
@@ -130,26 +185,14 @@ function refusedKeys() {
   say("Too many keys at once: the last ones were not typed.");
 }
 const say = (text) => strip.pass(text);
-function playAgain() { updates.startAfresh(); }
-const keypad = createKeypad({ keypad: keypadElement, toggle: keypadToggle, typeKey, relayout: layout });
-const pad = createBoardPad({ pad: document.getElementById("board-pad"), keypad: keypadElement,
-                             refused: refusedKeys });
+function playAgain() { controls().updates.startAfresh(); }
 
-const fullScreen = createFullScreen(fullButton);
-
-const coach = createCoach({ toggle: coachToggle, line: coachLine, store: () => kept.store(),
-                            game, reader });
-
-const endNotice = createEndNotice({ notice: document.getElementById("ended"),
-                                   again: document.getElementById("again"), visible, playAgain });
-
-// ---- Events. Every page control gives the focus back to the game, so that typed keys and
-// Enter reach it.
+// ---- Events.
 window.addEventListener("keydown", (event) => {
   const enter = event.key === "Enter";
-  if (fullScreen && (event.key === "F11" || (event.altKey && enter))) {
+  if ((event.key === "F11" || (event.altKey && enter)) && controls().fullScreen) {
     event.preventDefault();
-    if (!event.repeat) fullScreen.toggle();
+    if (!event.repeat) made.fullScreen.toggle();
     return;
   }
   if (event.target instanceof HTMLButtonElement && (enter || event.key === " ")) return;
@@ -170,10 +213,6 @@ function focusGame() {
   if (visible.matches(":focus-visible")) visible.blur();
   visible.focus({ focusVisible: false });
 }
-const backToGame = (action) => () => { action(); visible.focus(); };
-if (fullScreen) fullButton.addEventListener("click", backToGame(() => fullScreen.toggle()));
-keypadToggle.addEventListener("click", backToGame(() => keypad.show(!keypad.shown)));
-coachToggle.addEventListener("click", backToGame(() => coach.show(!coach.on)));
 // ---- Start. A game that fails to start is index.html's to mend (zevraRecovery); what was
 // mended before it started is said once.
 function startFailed(reason) {
@@ -210,20 +249,14 @@ window.zevra = {
   screen: () => game.module ? game.screen() : null,
   get sleeps() { return game.sleeps; },
   get sleepingFor() { return game.sleepingFor; },
-  get updateChecks() { return updates.checks; },
+  get updateChecks() { return made ? made.updates.checks : 0; },
   longestKeyRun: () => game.longestKeyRun(),
   firstPromptMs: undefined,
   // Once the game runs: what was mended before it started, said (a promise of the words).
   mended: null,
 };
 
-const updates = watchForUpdates({
-  notice: document.getElementById("update"), button: document.getElementById("update-now"),
-  gameInProgress: () => kept.keys.length > 0 ||
-    [STEP.source, STEP.destination, STEP.replay].includes(game.state.step),
-  loaded: firstPrompt,
-});
-keypad.show(keypad.shown);
-coach.show(coach.on);
+// The canvas's pixels for its box before the game's first picture, which is drawn at them.
+layout();
 focusGame();
 start();

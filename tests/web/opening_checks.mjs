@@ -93,6 +93,8 @@ export async function openingChecks({ browser, origin, zevraBinary, headlessDump
       await new Promise(requestAnimationFrame);
       const { counts } = window.zevra, canvas = document.getElementById("screen");
       const frames = { pictures: counts.pictures, layouts: counts.layouts, frames: counts.frames,
+                       controlsBefore: window.zevra.beforeFirstPicture?.controls,
+                       keys: document.querySelectorAll("#keypad button, #board-pad button").length,
                        fitted: counts.fittedPixels, area: canvas.width * canvas.height,
                        unseen: counts.unseen ?? 0 };
       // The canvas as the opening's frames left it.
@@ -117,6 +119,10 @@ export async function openingChecks({ browser, origin, zevraBinary, headlessDump
     if (run.pictures > run.layouts + 1) fail(`${what} the opening fitted the whole picture ${run.pictures} times in ${run.frames} frames`);
     if (run.fitted > run.area * (run.pictures + run.frames / 4))
       fail(`${what} the opening fitted ${run.fitted} pixels in ${run.frames} frames of ${run.area}`);
+    // A first visit's first picture comes before the page's controls are made; by the prompt
+    // they are there.
+    if (run.controlsBefore !== false) fail(`${what} the page's controls were made before its first picture (${run.controlsBefore})`);
+    if (run.keys === 0) fail(`${what} the keypad and the pad of holes have no keys at the prompt`);
     // Each picture of the opening is drawn at a display frame of its own.
     if (run.unseen > 0) fail(`${what} ${run.unseen} of the opening's ${run.frames} frames were never drawn`);
     if (run.unlikeFit.differing > 0)

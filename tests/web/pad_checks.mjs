@@ -202,9 +202,28 @@ export async function bandChecks({ browser, origin, prompted, fail, shotsDir }) 
     if (errors.length > 0) fail(`at ${where} page errors: ${errors.join("; ")}`);
     await context.close();
   }
+  // A kept game brought back by a reload: the band says at once where it stands (the game
+  // replays it and tells its lines before the page's controls are made).
+  {
+    const context = await browser.newContext({ viewport: { width: 320, height: 568 }, isMobile: true,
+                                               hasTouch: true, deviceScaleFactor: 2 });
+    const page = await context.newPage();
+    await page.goto(origin + "/");
+    await prompted(page);
+    await page.keyboard.type("1\n4\n");
+    const want = { prompt: "Enter # to move to?  ", moving: "Moving the peg in hole 4." };
+    const says = (w) => Object.entries(w).every(([k, v]) => document.getElementById(`band-${k}`).textContent === v);
+    await page.waitForFunction(says, want);
+    await page.reload();
+    await prompted(page);
+    const ok = await page.waitForFunction(says, want, { timeout: 10000 }).then(() => true, () => false);
+    if (!ok) fail(`after a reload of a kept game the band says ${JSON.stringify(await bandSeen(page))}, not ${JSON.stringify(want)}`);
+    await context.close();
+  }
   console.log("web test: at 320 x 568, 320 x 480 and 568 x 320, with storage refused and the coach " +
               "on, the band keeps whole the source prompt, \"No where to jump!\", the moving peg and " +
-              "the rating in text of 16 px or more" + (shots.length > 0 ? "; screenshots: " + shots.join(" ") : ""));
+              "the rating in text of 16 px or more, and after a reload of a kept game at once" +
+              (shots.length > 0 ? "; screenshots: " + shots.join(" ") : ""));
 }
 
 export async function hearingChecks({ browser, origin, prompted, fail }) {
