@@ -184,7 +184,11 @@ void WebPresenter::inputAwaited(const Screen& screen) {
     if (replaying()) {
         return;
     }
-    present(screen);
+    // With keys typed ahead the game reads on at once, and the page draws nothing before its
+    // next turn: the picture is handed over then, whatever it has become.
+    if (typedKeys().empty()) {
+        present(screen);
+    }
     page::tellState(state_());
 }
 
