@@ -43,6 +43,24 @@ const std::pair<int, int> sizes[] = {{640, 350}, {1280, 700},  {1440, 1080}, {10
                                      {990, 743}, {2880, 2160}, {1280, 960},  {320, 240},
                                      {641, 481}, {468, 351}};
 
+// The picture shows the screen's displayed colours (its palette's choice), red first in a
+// screenshot's bytes.
+TEST(PictureFit, ShowsTheIndicesInTheirDisplayedColours) {
+    Screen screen;
+    screen.setColours(7, 1);
+    screen.plotPoint({3, 2}, 14);
+    const PictureColours colours = pictureColours(screen);
+    EXPECT_EQ(colours[0], 0xFF0000AAU) << "index 0 shows the background";
+    EXPECT_EQ(colours[14], 0xFFFFFF55U);
+    const RgbPicture picture = fittedPicture(screen, screenWidth, screenHeight);
+    ASSERT_EQ(picture.rgb.size(), static_cast<std::size_t>(screenWidth) * screenHeight * 3);
+    const std::size_t at = (2 * static_cast<std::size_t>(screenWidth) + 3) * 3;
+    EXPECT_EQ(picture.rgb[at], 0xFF);
+    EXPECT_EQ(picture.rgb[at + 1], 0xFF);
+    EXPECT_EQ(picture.rgb[at + 2], 0x55);
+    EXPECT_EQ(picture.rgb[2], 0xAA) << "the background's blue";
+}
+
 TEST(PictureFit, AWholeNumberEnlargementShowsEachScreenPixelAsABlock) {
     Fixture screen;
     screen.scatter(1);

@@ -50,17 +50,6 @@ TEST(DisplayAspect, PrescalesByWholeNumbersToAtLeastTheTarget) {
     EXPECT_EQ(prescaleFor(Rect{0, 0, 100, 50}), (Prescale{1, 1}));
 }
 
-TEST(ComposeFrame, ShowsTheIndicesInTheirDisplayedColours) {
-    Screen screen;
-    screen.setColours(7, 1);
-    screen.plotPoint({3, 2}, 14);
-    std::vector<std::uint32_t> frame;
-    composeFrame(screen, frame);
-    ASSERT_EQ(frame.size(), static_cast<std::size_t>(screenWidth * screenHeight));
-    EXPECT_EQ(frame[0], 0xFF0000AAU) << "index 0 shows the background";
-    EXPECT_EQ(frame[2 * screenWidth + 3], 0xFFFFFF55U);
-}
-
 // A picture drawn again in part: each band of changed rows apart (the image build's hole and
 // peg drawings, far apart, are two), bands with fewer unchanged rows than the gap between
 // them one, as wide as their changes.

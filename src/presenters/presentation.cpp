@@ -36,19 +36,6 @@ Prescale prescaleFor(const Rect& target) {
     return Prescale{factor(target.width, screenWidth), factor(target.height, screenHeight)};
 }
 
-void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame) {
-    const auto palette = screen.displayPalette();
-    std::array<std::uint32_t, colourIndices> argb{};
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        argb[i] = 0xFF000000U | (std::uint32_t{palette[i].r} << 16) |
-                  (std::uint32_t{palette[i].g} << 8) | palette[i].b;
-    }
-    const std::vector<std::uint8_t>& pixels = screen.pixels();
-    frame.resize(pixels.size());
-    std::transform(pixels.begin(), pixels.end(), frame.begin(),
-                   [&argb](std::uint8_t index) { return argb[index & 0x0F]; });
-}
-
 namespace {
 
 // Where one row of pixels differs from another: its first and last differing columns, or none.

@@ -50,9 +50,6 @@ struct Prescale {
 };
 Prescale prescaleFor(const Rect& target);
 
-// One frame as 0xAARRGGBB pixels, row by row: the screen's indices in their displayed colours.
-void composeFrame(const Screen& screen, std::vector<std::uint32_t>& frame);
-
 // What a picture drawn anew in part must draw: the boxes of the screen where its pixels differ
 // from the screen shown before (or, for a picture drawn whole over one colour, from a screen
 // of that colour index). One box for each band of such rows, bands with fewer than bandGap
