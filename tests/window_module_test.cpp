@@ -56,6 +56,18 @@ protected:
         fs::copy_file(module, folder / "zevra-window.so");
         return folder / "zevra-window.so";
     }
+    // A windowed run with that module where the program looks: refused in one line that names
+    // it and why, status 2, and no recording left behind.
+    void expectRefused(const fs::path& module, const std::string& why) {
+        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + why))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
+        EXPECT_EQ(r.err.find("the foreign module was"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "r.keys"));
+    }
 };
 
 // The stamp this build's module would carry, had it been built the other way round for the
@@ -94,15 +106,7 @@ TEST_F(WindowModuleTest, AModuleOfAnotherBuildIsRefusedWithOneLineBeforeItIsLoad
         SCOPED_TRACE(std::string(c.module) + (c.installed ? ", installed" : ", beside"));
         fs::remove_all(dir / "bin" / "zevra-window.so");
         fs::remove_all(dir / "lib");
-        const fs::path module = put(c.module, c.installed);
-        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
-        EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_EQ(lines(r.err), 1) << r.err;
-        EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + c.why))
-            << r.err;
-        EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
-        EXPECT_EQ(r.err.find("the foreign module was"), std::string::npos);
-        EXPECT_FALSE(fs::exists(dir / "r.keys"));
+        expectRefused(put(c.module, c.installed), c.why);
     }
 }
 
@@ -154,13 +158,7 @@ TEST_F(WindowModuleTest, AFileThatIsNoWholeModuleIsRefusedWithOneLine) {
         SCOPED_TRACE(c.what);
         fs::remove_all(module);
         c.make();
-        const ProgramRun r = run("--windowed --record r.keys", "", noDisplay);
-        EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_EQ(lines(r.err), 1) << r.err;
-        EXPECT_TRUE(r.err.starts_with("zevra: cannot open the window (" + module.string() + c.why))
-            << r.err;
-        EXPECT_TRUE(r.err.ends_with("); try --headless\n")) << r.err;
-        EXPECT_FALSE(fs::exists(dir / "r.keys"));
+        expectRefused(module, c.why);
     }
 }
 
