@@ -124,7 +124,6 @@ private:
     // The picture at the target's size, for a renderer that does not draw into the window's
     // surface (the software renderer's picture goes straight there).
     SdlTextureOwner fittedTexture_;
-    Rect fittedTextureSize_{};
     // How the screen stretches over the window's picture, worked out once for its size.
     std::optional<PictureFit> fit_;
 

@@ -1,7 +1,6 @@
 // The canvas's drawing: the screen fitted to the window, the cursor and the notice over it,
 // and the picture read back for a screenshot.
 #include "platform/font.hpp"
-#include "platform/program_exit.hpp"
 #include "presenters/window/aside_layout.hpp"
 #include "presenters/window/notice_text.hpp"
 #include "presenters/window/window_canvas.hpp"
@@ -261,12 +260,15 @@ bool WindowCanvas::drawIntoSurface(const Screen& screen, const Rect& target,
 // renderer copies into the window.
 void WindowCanvas::drawThroughTexture(const Screen& screen, const Rect& target) {
     const PictureFit& fit = fitFor(target);
+    const int width = std::max(target.width, 1);
+    const int height = std::max(target.height, 1);
+    int madeWidth = 0;
+    int madeHeight = 0;
     if (fittedTexture_ == nullptr ||
-        fittedTextureSize_ != Rect{0, 0, target.width, target.height}) {
-        fittedTexture_.reset(SDL_CreateTexture(
-            renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-            std::max(target.width, 1), std::max(target.height, 1)));
-        fittedTextureSize_ = Rect{0, 0, target.width, target.height};
+        SDL_QueryTexture(fittedTexture_.get(), nullptr, nullptr, &madeWidth, &madeHeight) != 0 ||
+        madeWidth != width || madeHeight != height) {
+        fittedTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, width, height));
         if (fittedTexture_ == nullptr) {
             return;
         }
