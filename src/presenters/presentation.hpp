@@ -1,9 +1,9 @@
 #pragma once
 // How the screen is shown on a real display, apart from any window system: the picture at its
-// 4:3 shape, the whole-number prescale that keeps it crisp, the colours of one frame, the parts
-// of a new picture that changed, and where a text cell and the typing cursor show on it. Where
-// a click or a tap lands is hit_test's; the keys typed ahead, type_ahead's; the cursor's blink,
-// typing_cursor's; where a window goes, the window's window_place.
+// 4:3 shape, the whole-number prescale that keeps it crisp, the parts of a new picture that
+// changed, and where a text cell and the typing cursor show on it. The picture itself at any
+// size is picture_fit's; where a click or a tap lands, hit_test's; the keys typed ahead,
+// type_ahead's; the cursor's blink, typing_cursor's; where a window goes, window_place's.
 
 #include "platform/keys.hpp"
 #include "platform/presenter.hpp"
